@@ -1,0 +1,109 @@
+#include "engine/core/Clock.h"
+
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+
+#include "engine/core/Time.h"
+
+namespace engine {
+
+namespace {
+bool g_fake = false;
+DateTime g_fakeStart;
+double g_fakeStartGameTime = 0;
+double g_fakeJump = 0;
+
+// Days from civil date (proleptic Gregorian), after H. Hinnant.
+int64_t DaysFromCivil(int64_t y, unsigned m, unsigned d) {
+    y -= m <= 2;
+    const int64_t era = (y >= 0 ? y : y - 399) / 400;
+    const unsigned yoe = static_cast<unsigned>(y - era * 400);
+    const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + static_cast<int64_t>(doe) - 719468;
+}
+
+void CivilFromDays(int64_t z, int& y, int& m, int& d) {
+    z += 719468;
+    const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+    const unsigned doe = static_cast<unsigned>(z - era * 146097);
+    const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const unsigned mp = (5 * doy + 2) / 153;
+    d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
+    m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
+    y = static_cast<int>(yoe + era * 400 + (m <= 2));
+}
+
+int64_t FloorDiv(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
+}  // namespace
+
+DateTime DateTime::FromParts(int year, int month, int day, int hour, int minute, int second) {
+    int64_t days = DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day));
+    return {((days * 24 + hour) * 60 + minute) * 60000 + second * 1000ll};
+}
+
+int DateTime::Year() const {
+    int y, m, d;
+    CivilFromDays(FloorDiv(milliseconds, 86400000), y, m, d);
+    return y;
+}
+int DateTime::Month() const {
+    int y, m, d;
+    CivilFromDays(FloorDiv(milliseconds, 86400000), y, m, d);
+    return m;
+}
+int DateTime::Day() const {
+    int y, m, d;
+    CivilFromDays(FloorDiv(milliseconds, 86400000), y, m, d);
+    return d;
+}
+int DateTime::Hour() const {
+    return static_cast<int>(FloorDiv(milliseconds, 3600000) - FloorDiv(milliseconds, 86400000) * 24);
+}
+int DateTime::Minute() const {
+    return static_cast<int>(FloorDiv(milliseconds, 60000) - FloorDiv(milliseconds, 3600000) * 60);
+}
+int DateTime::Second() const {
+    return static_cast<int>(FloorDiv(milliseconds, 1000) - FloorDiv(milliseconds, 60000) * 60);
+}
+
+std::string DateTime::ToString() const {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", Year(), Month(), Day(), Hour(),
+                  Minute(), Second());
+    return buf;
+}
+
+DateTime Clock::Now() {
+    if (g_fake) {
+        double elapsed = Time::UnscaledNow() - g_fakeStartGameTime + g_fakeJump;
+        return g_fakeStart + TimeSpan{static_cast<int64_t>(elapsed * 1000.0 + 0.5)};
+    }
+    using namespace std::chrono;
+    auto now = system_clock::now();
+    std::time_t t = system_clock::to_time_t(now);
+    std::tm local{};
+    localtime_r(&t, &local);
+    int64_t ms = duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000;
+    DateTime dt = DateTime::FromParts(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
+                                      local.tm_hour, local.tm_min, local.tm_sec);
+    dt.milliseconds += ms;
+    return dt;
+}
+
+void Clock::UseFake(DateTime start) {
+    g_fake = true;
+    g_fakeStart = start;
+    g_fakeStartGameTime = Time::UnscaledNow();
+    g_fakeJump = 0;
+}
+
+void Clock::UseReal() { g_fake = false; }
+bool Clock::IsFake() { return g_fake; }
+void Clock::Advance(double seconds) {
+    if (g_fake) g_fakeJump += seconds;
+}
+
+}  // namespace engine

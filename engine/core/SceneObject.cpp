@@ -1,0 +1,39 @@
+#include "engine/core/SceneObject.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+
+namespace engine {
+
+SceneObject::SceneObject(std::string name) : m_name(std::move(name)) {
+    auto transform = std::unique_ptr<engine::Transform>(new engine::Transform());
+    m_transform = transform.get();
+    m_transform->m_owner = this;
+    m_components.push_back(std::move(transform));
+}
+
+SceneObject::~SceneObject() {
+    // Components die before the object's own token, children are gone already.
+    for (auto it = m_components.rbegin(); it != m_components.rend(); ++it) it->reset();
+}
+
+void SceneObject::SetActive(bool active) {
+    if (m_activeSelf == active) return;
+    m_activeSelf = active;
+    if (Log::TraceEnabled()) Log::Trace("active", m_name + (active ? " true" : " false"));
+    if (m_built && !m_destroying) World::Get().OnActiveChanged(*this);
+}
+
+Component& SceneObject::AddComponent(std::unique_ptr<Component> component) {
+    component->m_owner = this;
+    Component& ref = *component;
+    m_components.push_back(std::move(component));
+    World::Get().OnComponentAdded(*this, ref);
+    return ref;
+}
+
+void SceneObject::OnParentChanged() {
+    if (m_built && !m_destroying) World::Get().OnActiveChanged(*this);
+}
+
+}  // namespace engine

@@ -1,0 +1,74 @@
+// Position, rotation and scale of a scene object, relative to its parent.
+#pragma once
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+
+namespace engine {
+
+class Transform final : public Component {
+public:
+    Vector3 LocalPosition() const { return m_localPosition; }
+    void SetLocalPosition(Vector3 p);
+    Quaternion LocalRotation() const { return m_localRotation; }
+    void SetLocalRotation(Quaternion q);
+    Vector3 LocalEulerAngles() const { return m_localRotation.EulerAngles(); }
+    void SetLocalEulerAngles(Vector3 degrees) { SetLocalRotation(Quaternion::Euler(degrees)); }
+    Vector3 LocalScale() const { return m_localScale; }
+    void SetLocalScale(Vector3 s);
+
+    Vector3 Position() const { return LocalToWorld().Translation(); }
+    void SetPosition(Vector3 world);
+    Quaternion Rotation() const;
+    void SetRotation(Quaternion world);
+    Vector3 EulerAngles() const { return Rotation().EulerAngles(); }
+    void SetEulerAngles(Vector3 degrees) { SetRotation(Quaternion::Euler(degrees)); }
+    Vector3 LossyScale() const;
+
+    Vector3 Right() const { return Rotation().Rotate({1, 0, 0}); }
+    Vector3 Up() const { return Rotation().Rotate({0, 1, 0}); }
+    Vector3 Forward() const { return Rotation().Rotate({0, 0, 1}); }
+
+    const Matrix4& LocalToWorld() const;
+    Matrix4 WorldToLocal() const { return LocalToWorld().Inverse(); }
+    Vector3 TransformPoint(Vector3 local) const { return LocalToWorld().MultiplyPoint(local); }
+    Vector3 InverseTransformPoint(Vector3 world) const { return WorldToLocal().MultiplyPoint(world); }
+    Vector3 TransformDirection(Vector3 d) const { return Rotation().Rotate(d); }
+    Vector3 TransformVector(Vector3 v) const { return LocalToWorld().MultiplyVector(v); }
+
+    Transform* Parent() const { return m_parent; }
+    // Re-parents; keeps the world pose when worldPositionStays. nullptr makes a root.
+    void SetParent(Transform* parent, bool worldPositionStays = true);
+    const std::vector<Transform*>& Children() const { return m_children; }
+    int ChildCount() const { return static_cast<int>(m_children.size()); }
+    Transform* Child(int index) const;
+    int SiblingIndex() const;
+    void SetSiblingIndex(int index);
+    void SetAsLastSibling();
+    // Direct child by name, or a "a/b/c" path of names.
+    Transform* Find(std::string_view path) const;
+    bool IsChildOf(const Transform* other) const;
+    Transform& Root();
+
+    // Bumped whenever this transform or one of its parents moves; lets caches notice.
+    uint64_t Version() const { return m_version; }
+
+private:
+    friend class SceneObject;
+    friend class World;
+    void MarkDirty();
+
+    Vector3 m_localPosition{};
+    Quaternion m_localRotation{};
+    Vector3 m_localScale{1, 1, 1};
+    Transform* m_parent = nullptr;
+    std::vector<Transform*> m_children;
+    mutable Matrix4 m_world;
+    mutable bool m_dirty = true;
+    uint64_t m_version = 1;
+};
+
+}  // namespace engine

@@ -1,0 +1,148 @@
+// World: every live scene object, the behaviour lifecycle, timed sequences, delayed calls
+// and delayed destruction. One world per process; tests clear it between cases.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/SceneObject.h"
+
+namespace engine {
+
+class World {
+public:
+    static constexpr int kKeepAliveScene = -1;
+
+    static World& Get();
+
+    // A built, active object (run-time creation); its lifecycle runs at once.
+    SceneObject& CreateObject(std::string name, engine::Transform* parent = nullptr);
+    // Loader: an object whose components and fields are set before its lifecycle begins.
+    SceneObject& CreateUnbuilt(std::string name, int sceneId);
+    // Marks root's subtree built and runs OnCreated/OnEnabled for the active part, in
+    // creation order of objects, component by component.
+    void Build(SceneObject& root);
+    // The same for several objects at once (a scene file), activated in the given order.
+    void Build(const std::vector<SceneObject*>& objects);
+
+    void Destroy(SceneObject& object, float delaySeconds = 0);
+    void Destroy(Component& component, float delaySeconds = 0);
+    void DestroyNow(SceneObject& object);
+    void DestroyScene(int sceneId);  // every object of that scene, now
+    void KeepAcrossSceneLoads(SceneObject& object);
+    void Clear();  // every object, kept-alive ones too; resets scene ids
+
+    SceneObject* FindActiveByName(std::string_view name) const;
+    SceneObject* FindByName(std::string_view name, bool includeInactive) const;
+    SceneObject* FindWithTag(std::string_view tag) const;
+    // Components on active objects (or all, when includeInactive), in creation order.
+    template <class T>
+    std::vector<T*> FindAll(bool includeInactive = false) const {
+        std::vector<T*> out;
+        for (auto& o : m_objects) {
+            if (!o || o->m_destroying || !o->m_built) continue;
+            if (!includeInactive && !o->IsActiveInHierarchy()) continue;
+            for (auto& c : o->Components())
+                if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        }
+        return out;
+    }
+    template <class T>
+    T* FindFirst(bool includeInactive = false) const {
+        for (auto& o : m_objects) {
+            if (!o || o->m_destroying || !o->m_built) continue;
+            if (!includeInactive && !o->IsActiveInHierarchy()) continue;
+            if (auto* t = o->GetComponent<T>()) return t;
+        }
+        return nullptr;
+    }
+    // Objects in creation order (entries may be null until the end of the frame).
+    const std::vector<std::unique_ptr<SceneObject>>& Objects() const { return m_objects; }
+    size_t ObjectCount() const { return m_liveObjects; }
+
+    // Scene bookkeeping: objects created at run time join the current scene.
+    int NewSceneId() { return ++m_lastSceneId; }
+    int CurrentSceneId() const { return m_currentSceneId; }
+    void SetCurrentSceneId(int id) { m_currentSceneId = id; }
+
+    // Frame phases, called by the engine in this order.
+    void RunFirstFrames();
+    void RunFrame();
+    void ResumeSequences();  // also due delayed calls
+    void RunLateFrame();
+    void RunDueDestroys();
+
+    // Used by Behaviour.
+    SequenceHandle StartSequence(Behaviour& owner, Sequence sequence);
+    void StopSequence(SequenceHandle handle);
+    void StopAllSequences(const Behaviour& owner);
+    void CallLater(Behaviour& owner, std::string method, float delay);
+    void CancelCallLater(const Behaviour& owner, std::string_view method);
+    size_t SequenceCount() const;
+
+    // Used by SceneObject and Component.
+    void OnActiveChanged(SceneObject& object);
+    void OnComponentAdded(SceneObject& object, Component& component);
+    void OnBehaviourEnabledChanged(Behaviour& behaviour);
+
+private:
+    World() = default;
+    void Activate(SceneObject& object);
+    void Deactivate(SceneObject& object);
+    void CollectChanged(SceneObject& object, bool parentActive, std::vector<SceneObject*>& out);
+    void DestroyComponentNow(Component& component);
+    void Compact();
+    void StartBehaviour(Behaviour& b);
+    void CancelSequencesOf(const Behaviour& owner);
+    void SweepSequences();
+
+    struct PendingDestroy {
+        Ref<SceneObject> object;
+        Ref<Component> component;
+        double due;
+    };
+    struct LaterCall {
+        Ref<Behaviour> owner;
+        std::string method;
+        double due;
+    };
+
+    std::vector<std::unique_ptr<SceneObject>> m_objects;  // creation order; null once destroyed
+    std::vector<Behaviour*> m_behaviours;                 // creation order; null once destroyed
+    std::vector<Ref<Behaviour>> m_startQueue;
+    std::vector<std::unique_ptr<SequenceState>> m_sequences;
+    std::vector<PendingDestroy> m_pendingDestroys;
+    std::vector<LaterCall> m_laterCalls;
+    uint64_t m_nextCreationIndex = 0;
+    uint64_t m_nextSequenceId = 0;
+    size_t m_liveObjects = 0;
+    int m_resumeDepth = 0;
+    bool m_needsCompaction = false;
+    int m_lastSceneId = 0;
+    int m_currentSceneId = 0;
+};
+
+// Shorthands for the world's operations.
+inline void Destroy(SceneObject& object, float delaySeconds = 0) {
+    World::Get().Destroy(object, delaySeconds);
+}
+inline void Destroy(Component& component, float delaySeconds = 0) {
+    World::Get().Destroy(component, delaySeconds);
+}
+inline void KeepAcrossSceneLoads(SceneObject& object) { World::Get().KeepAcrossSceneLoads(object); }
+inline SceneObject* FindActiveByName(std::string_view name) {
+    return World::Get().FindActiveByName(name);
+}
+template <class T>
+std::vector<T*> FindAll(bool includeInactive = false) {
+    return World::Get().FindAll<T>(includeInactive);
+}
+template <class T>
+T* FindFirst(bool includeInactive = false) {
+    return World::Get().FindFirst<T>(includeInactive);
+}
+
+}  // namespace engine

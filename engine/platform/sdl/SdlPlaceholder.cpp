@@ -1,0 +1,1 @@
+// SDL desktop backend.

@@ -1,0 +1,60 @@
+// What a field reader needs from the loader: object references by id, and where it is,
+// for error messages ("file, object id, JSON path: what was expected").
+#pragma once
+#include <string>
+#include <vector>
+
+#include "engine/core/Result.h"
+
+namespace engine {
+
+class SceneObject;
+
+class LoadContext {
+public:
+    virtual ~LoadContext() = default;
+
+    // The object with scene id `id` in the file being loaded; nullptr when none.
+    virtual SceneObject* ResolveObject(const std::string& id) = 0;
+    // "content/scenes/Stage1.json, object 'key'"
+    virtual std::string Where() const = 0;
+
+    void PushPath(std::string part) { m_path.push_back(std::move(part)); }
+    void PopPath() { m_path.pop_back(); }
+    std::string JsonPath() const {
+        std::string p = "$";
+        for (auto& part : m_path) p += part[0] == '[' ? part : "." + part;
+        return p;
+    }
+    Error Fail(const std::string& what) const {
+        return MakeError(Where() + ", at " + JsonPath() + ": " + what);
+    }
+
+private:
+    std::vector<std::string> m_path;
+};
+
+// A context for data that holds no references (data assets, configuration records).
+class PlainLoadContext final : public LoadContext {
+public:
+    explicit PlainLoadContext(std::string where) : m_where(std::move(where)) {}
+    SceneObject* ResolveObject(const std::string&) override { return nullptr; }
+    std::string Where() const override { return m_where; }
+
+private:
+    std::string m_where;
+};
+
+// Keeps PushPath/PopPath balanced.
+class PathScope {
+public:
+    PathScope(LoadContext& ctx, std::string part) : m_ctx(ctx) { ctx.PushPath(std::move(part)); }
+    ~PathScope() { m_ctx.PopPath(); }
+    PathScope(const PathScope&) = delete;
+    PathScope& operator=(const PathScope&) = delete;
+
+private:
+    LoadContext& m_ctx;
+};
+
+}  // namespace engine

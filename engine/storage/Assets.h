@@ -1,0 +1,96 @@
+// Assets: files under the content root, loaded once and shared.
+//   Asset<T>         a handle to a loaded asset (sprite, audio clip, material, template)
+//   Assets::Load<T>  loads through T::LoadAsset(fullPath), cached by path
+//   Assets::LoadData<T>(path)  a JSON data asset at resources/<path>.json, read as a record
+// Paths are relative to the content root; absolute paths and ".." are refused.
+#pragma once
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+
+#include "engine/core/Result.h"
+#include "engine/reflect/TypeBuilder.h"
+
+namespace engine {
+
+template <class T>
+class Asset {
+public:
+    Asset() = default;
+    Asset(std::shared_ptr<T> ptr, std::string path) : m_ptr(std::move(ptr)), m_path(std::move(path)) {}
+
+    explicit operator bool() const { return static_cast<bool>(m_ptr); }
+    T* Get() const { return m_ptr.get(); }
+    T* operator->() const { return m_ptr.get(); }
+    T& operator*() const { return *m_ptr; }
+    const std::string& Path() const { return m_path; }
+    const std::shared_ptr<T>& Shared() const { return m_ptr; }
+    friend bool operator==(const Asset& a, const Asset& b) { return a.m_ptr == b.m_ptr; }
+
+private:
+    std::shared_ptr<T> m_ptr;
+    std::string m_path;
+};
+
+class Assets {
+public:
+    static void SetContentRoot(std::string dir);
+    static const std::string& ContentRoot();
+    // The full path of a content-relative path, or an error for paths that leave the root.
+    static Result<std::string> Resolve(const std::string& relativePath);
+    static bool Exists(const std::string& relativePath);
+    static Result<std::string> ReadText(const std::string& relativePath);
+
+    template <class T>
+    static Result<Asset<T>> Load(const std::string& path) {
+        std::string key = std::string(typeid(T).name()) + "|" + path;
+        auto& cache = Cache();
+        if (auto it = cache.find(key); it != cache.end())
+            return Asset<T>(std::static_pointer_cast<T>(it->second), path);
+        auto full = Resolve(path);
+        if (!full) return full.TakeError();
+        Result<std::shared_ptr<T>> loaded = T::LoadAsset(full.Value());
+        if (!loaded) return loaded.TakeError();
+        cache[key] = loaded.Value();
+        return Asset<T>(loaded.Value(), path);
+    }
+
+    // A record from resources/<resourcePath>.json.
+    template <class T>
+    static Result<T> LoadData(const std::string& resourcePath) {
+        std::string rel = "resources/" + resourcePath + ".json";
+        auto text = ReadText(rel);
+        if (!text) return text.TakeError();
+        Json j = Json::parse(text.Value(), nullptr, false);
+        if (j.is_discarded()) return MakeError(rel + ": not valid JSON");
+        PlainLoadContext ctx(rel);
+        T value{};
+        auto r = FieldCodec<T>::Read(j, value, ctx);
+        if (!r) return r.TakeError();
+        return value;
+    }
+
+    static void ClearCache();
+
+private:
+    static std::unordered_map<std::string, std::shared_ptr<void>>& Cache();
+};
+
+// An asset field in scene data: a content-relative path, or null for none.
+template <class T>
+struct FieldCodec<Asset<T>> {
+    static Result<void> Read(const Json& j, Asset<T>& v, LoadContext& ctx) {
+        if (j.is_null() || (j.is_string() && j.get<std::string>().empty())) {
+            v = {};
+            return {};
+        }
+        if (!j.is_string()) return ctx.Fail("expected an asset path");
+        auto loaded = Assets::Load<T>(j.get<std::string>());
+        if (!loaded) return ctx.Fail(loaded.ErrorText());
+        v = loaded.Value();
+        return {};
+    }
+};
+
+}  // namespace engine
