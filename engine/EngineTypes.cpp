@@ -1,6 +1,11 @@
 // Every engine component type that scene data may name, and the engine's frame hooks.
 #include "engine/Engine.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/Mixer.h"
+#include "engine/core/Time.h"
+#include "engine/tween/Tween.h"
 #include "engine/reflect/TypeRegistry.h"
+#include "engine/scene/Scenes.h"
 
 namespace engine {
 
@@ -10,6 +15,7 @@ void RegisterEngineTypes(TypeRegistry& registry) {
     // -- render --
     // -- ui --
     // -- audio --
+    registry.Add<AudioSource>("AudioSource");
     // -- tween and animation --
     // -- scene --
 }
@@ -22,7 +28,10 @@ void InstallEngineSystems() {
     [[maybe_unused]] Engine& engine = Engine::Get();
     // -- input and pointer routing hooks --
     // -- tween and animation hooks --
+    engine.AddHook(FramePhase::Advance, [] { Tween::Advance(); });
+    engine.AddHook(FramePhase::Advance, [] { Mixer::Get().Advance(Time::UnscaledDelta()); });
     // -- scene loading hook --
+    engine.AddHook(FramePhase::EndOfFrame, [] { Scenes::RunPendingLoad(); });
 }
 
 }  // namespace engine

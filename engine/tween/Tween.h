@@ -1,0 +1,73 @@
+// Tweens: a value driven from where it is to a goal over a time, shaped by an ease.
+//
+//   Tween::AnchoredPosition(rect, {0, y}, 0.5f, Ease::OutBack).OnComplete([] { ... });
+//
+// Tweens advance with the animation controllers, after sequences resume. A tween started at
+// time T reaches its goal exactly (the goal value itself, not an interpolated one) in the
+// first frame whose time is >= T + seconds, the same frame in which a WaitSeconds of that
+// length started at T resumes. Time is scaled unless SetUnscaled() says otherwise. A tween
+// whose target is destroyed dies quietly, without its completion callback.
+#pragma once
+#include <functional>
+#include <memory>
+
+#include "engine/core/Math.h"
+#include "engine/core/Ref.h"
+#include "engine/tween/Ease.h"
+
+namespace engine {
+
+class LayoutRect;
+class ScrollView;
+class Transform;
+
+namespace detail {
+struct TweenState;
+}
+
+class TweenHandle {
+public:
+    TweenHandle() = default;
+
+    // True until the tween completes, is killed or loses its target.
+    bool IsAlive() const;
+    // Stops the tween where it is; with `complete`, sets the goal and runs OnComplete first.
+    void Kill(bool complete = false);
+    // Runs once, right after the goal is set. Replaces an earlier callback.
+    TweenHandle& OnComplete(std::function<void()> callback);
+    // Follows unscaled time (unaffected by Time::SetScale).
+    TweenHandle& SetUnscaled(bool unscaled = true);
+
+private:
+    friend class Tween;
+    explicit TweenHandle(std::weak_ptr<detail::TweenState> state) : m_state(std::move(state)) {}
+    std::weak_ptr<detail::TweenState> m_state;
+};
+
+class Tween {
+public:
+    static TweenHandle AnchoredPosition(LayoutRect& rect, Vector2 to, float seconds,
+                                        Ease ease = Ease::OutQuad);
+    // `normalizedTo` is the scroll view's normalised position (0..1 on each axis).
+    static TweenHandle ScrollPosition(ScrollView& view, Vector2 normalizedTo, float seconds,
+                                      Ease ease = Ease::OutQuad);
+    static TweenHandle LocalPosition(engine::Transform& transform, Vector3 to, float seconds,
+                                     Ease ease = Ease::OutQuad);
+    static TweenHandle LocalScale(engine::Transform& transform, Vector3 to, float seconds,
+                                  Ease ease = Ease::OutQuad);
+    // Calls `apply` with values from `from` to `to`. With a `target`, the tween dies with it.
+    static TweenHandle Float(float from, float to, float seconds, Ease ease,
+                             std::function<void(float)> apply, const Object* target = nullptr);
+    // The building block: `apply` receives the eased progress (0 to 1, beyond for back eases).
+    static TweenHandle Progress(float seconds, Ease ease, std::function<void(float)> apply,
+                                const Object* target = nullptr);
+
+    static void KillTweensOf(const Object& target);
+    static void KillAll();
+    static size_t Count();
+
+    // Engine: the frame hook of the Advance phase.
+    static void Advance();
+};
+
+}  // namespace engine
