@@ -1,0 +1,53 @@
+#include "game/settings/JsonHelper.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "engine/core/Log.h"
+#include "engine/storage/Files.h"
+
+namespace game {
+
+std::string JsonHelper::PathOf(const std::string& fileName) {
+    return engine::Files::Join(engine::Files::DataDir(), fileName);
+}
+
+bool JsonHelper::Exists(const std::string& fileName) {
+    return engine::Files::Exists(PathOf(fileName));
+}
+
+bool JsonHelper::Delete(const std::string& fileName) {
+    std::string path = PathOf(fileName);
+    if (!engine::Files::Exists(path)) return true;
+    if (engine::Files::Delete(path)) return true;
+    engine::Log::Error("cannot delete " + path);
+    return false;
+}
+
+engine::Result<void> JsonHelper::WriteText(const std::string& fileName, const std::string& text) {
+    return engine::Files::WriteAtomic(PathOf(fileName), text);
+}
+
+engine::Result<nlohmann::json> JsonHelper::ReadJson(const std::string& fileName) {
+    std::string path = PathOf(fileName);
+    if (!engine::Files::Exists(path)) return nlohmann::json();
+    auto text = engine::Files::ReadText(path);
+    if (!text) return text.TakeError();
+    nlohmann::json json = nlohmann::json::parse(text.Value(), nullptr, false);
+    if (json.is_discarded()) return engine::MakeError(path + ": not valid JSON");
+    if (json.is_null()) return engine::MakeError(path + ": expected an object, found null");
+    return json;
+}
+
+engine::Result<std::string> JsonHelper::KeepAside(const std::string& fileName) {
+    namespace fs = std::filesystem;
+    std::string path = PathOf(fileName);
+    std::string target = path + ".corrupt";
+    std::error_code ec;
+    for (int n = 1; fs::exists(target, ec); ++n) target = path + ".corrupt." + std::to_string(n);
+    fs::rename(path, target, ec);
+    if (ec) return engine::MakeError(ec.message());
+    return target;
+}
+
+}  // namespace game

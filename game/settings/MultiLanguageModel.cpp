@@ -1,0 +1,21 @@
+#include "game/settings/MultiLanguageModel.h"
+
+#include "engine/reflect/TypeBuilder.h"
+
+namespace game {
+
+void MultiLanguageModel::Describe(engine::TypeBuilder<MultiLanguageModel>& type) {
+    type.Field("LanguageKey", &MultiLanguageModel::LanguageKey);
+}
+
+void MultiLanguageTextModel::Describe(engine::TypeBuilder<MultiLanguageTextModel>& type) {
+    type.Base<MultiLanguageModel>();
+    type.Field("Value", &MultiLanguageTextModel::Value);
+}
+
+void MultiLanguageTextListModel::Describe(engine::TypeBuilder<MultiLanguageTextListModel>& type) {
+    type.Base<MultiLanguageModel>();
+    type.Field("Value", &MultiLanguageTextListModel::Value);
+}
+
+}  // namespace game

@@ -1,0 +1,34 @@
+// Per-language records: a language key and that language's content. Lists of them are
+// looked up with the current language key of the settings store.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "engine/reflect/TypeBuilderFwd.h"
+
+namespace game {
+
+struct MultiLanguageModel {
+    static void Describe(engine::TypeBuilder<MultiLanguageModel>& type);
+    std::string LanguageKey;
+};
+
+struct MultiLanguageTextModel : MultiLanguageModel {
+    static void Describe(engine::TypeBuilder<MultiLanguageTextModel>& type);
+    std::string Value;
+};
+
+struct MultiLanguageTextListModel : MultiLanguageModel {
+    static void Describe(engine::TypeBuilder<MultiLanguageTextListModel>& type);
+    std::vector<std::string> Value;
+};
+
+// The first element whose key equals `languageKey` exactly, or nullptr.
+template <class TModel>
+const TModel* FindLanguage(const std::vector<TModel>& list, const std::string& languageKey) {
+    for (const TModel& m : list)
+        if (m.LanguageKey == languageKey) return &m;
+    return nullptr;
+}
+
+}  // namespace game
