@@ -1,0 +1,41 @@
+// Collects textured or plain triangles and hands runs that share a texture, blend mode and
+// clip rectangle to SDL_RenderGeometry in one call.
+#pragma once
+#include <SDL.h>
+
+#include <vector>
+
+namespace engine {
+
+class SdlGeometryBatch {
+public:
+    explicit SdlGeometryBatch(SDL_Renderer* renderer) : m_renderer(renderer) {}
+
+    // Corners in window pixels (origin top left), in order around the quad.
+    void Quad(SDL_Texture* texture, const SDL_FPoint (&pos)[4], const SDL_FPoint (&uv)[4],
+              SDL_Color color, bool blend = true);
+    void Quad(SDL_Texture* texture, const SDL_FPoint (&pos)[4], const SDL_FPoint (&uv)[4],
+              const SDL_Color (&colors)[4], bool blend = true);
+    // Plain-coloured triangles, three vertices each (texture coordinates unused).
+    void Triangles(const SDL_Vertex* vertices, int count);
+    // nullptr: no clipping. Flushes when it changes.
+    void SetClip(const SDL_Rect* clip);
+    void Flush();
+
+    int DrawCalls() const { return m_drawCalls; }
+    void ResetStats() { m_drawCalls = 0; }
+
+private:
+    void Begin(SDL_Texture* texture, bool blend);
+
+    SDL_Renderer* m_renderer;
+    SDL_Texture* m_texture = nullptr;
+    bool m_blend = true;
+    bool m_clipOn = false;
+    SDL_Rect m_clip{};
+    std::vector<SDL_Vertex> m_vertices;
+    std::vector<int> m_indices;
+    int m_drawCalls = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,30 @@
+// Draws one frame: the camera's background, the world (sprites and boxes, back to front),
+// then every canvas of the UI above it.
+#pragma once
+#include <memory>
+
+struct SDL_Renderer;
+
+namespace engine {
+
+class SdlGeometryBatch;
+class SdlTextureCache;
+
+class SdlPainter {
+public:
+    explicit SdlPainter(SDL_Renderer* renderer);
+    ~SdlPainter();
+    SdlPainter(const SdlPainter&) = delete;
+    SdlPainter& operator=(const SdlPainter&) = delete;
+
+    void Draw();
+
+    SdlTextureCache& Textures() { return *m_textures; }
+
+private:
+    SDL_Renderer* m_renderer;
+    std::unique_ptr<SdlTextureCache> m_textures;
+    std::unique_ptr<SdlGeometryBatch> m_batch;
+};
+
+}  // namespace engine
