@@ -1,0 +1,137 @@
+// Generates the game's pictures, sprites and sounds into the built content directory.
+//   glimwise_content_gen --art-src content/art_src --out build/content --emoji-font FONT
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "tools/content_gen/ArtSource.h"
+#include "tools/content_gen/EmojiFont.h"
+#include "tools/content_gen/ObjectSprites.h"
+#include "tools/content_gen/PngWriter.h"
+#include "tools/content_gen/Sounds.h"
+#include "tools/content_gen/StagePicture.h"
+#include "tools/content_gen/UiArt.h"
+#include "tools/content_gen/WavWriter.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Options {
+    std::string artSrc, out, emojiFont;
+};
+
+int Usage(const char* why) {
+    std::fprintf(stderr,
+                 "glimwise_content_gen: %s\n"
+                 "usage: glimwise_content_gen --art-src DIR --out DIR --emoji-font FILE\n",
+                 why);
+    return 2;
+}
+
+engine::Result<void> Prepare(const fs::path& file) {
+    std::error_code error;
+    fs::create_directories(file.parent_path(), error);
+    if (error)
+        return engine::MakeError(file.parent_path().string() +
+                                 ": cannot create: " + error.message());
+    return {};
+}
+
+engine::Result<void> Save(const fs::path& out, const std::string& relative,
+                          const tools::Image& image) {
+    const fs::path path = out / relative;
+    if (auto ready = Prepare(path); !ready) return ready;
+    return tools::WritePng(image, path.string());
+}
+
+engine::Result<void> WriteSounds(const fs::path& out, int& count) {
+    for (auto* make : {&tools::MakeEffects, &tools::MakeMusic}) {
+        for (const tools::NamedSound& sound : make()) {
+            const fs::path path = out / sound.path;
+            if (auto ready = Prepare(path); !ready) return ready;
+            if (auto written = tools::WriteWav(sound.samples, path.string()); !written)
+                return written;
+            ++count;
+        }
+    }
+    return {};
+}
+
+engine::Result<void> WriteArt(const Options& options, const fs::path& out, int& count) {
+    const fs::path src = options.artSrc;
+    auto objects = tools::LoadObjectList((src / "objects.json").string());
+    if (!objects) return objects.TakeError();
+    auto stage = tools::LoadStageLayout((src / "stage1.json").string(), *objects);
+    if (!stage) return stage.TakeError();
+    auto font = tools::EmojiFont::Open(options.emojiFont);
+    if (!font) return font.TakeError();
+    auto sprites = tools::RenderObjects(**font, *objects);
+    if (!sprites) return sprites.TakeError();
+
+    for (const auto& [name, image] : *sprites) {
+        if (auto saved = Save(out, "art/objects/" + name + ".png", image); !saved) return saved;
+        ++count;
+    }
+    const tools::Image room = tools::PaintRoom(*stage);
+    const tools::Image picture = tools::ComposeStage(room, *stage, *objects, *sprites, false);
+    if (auto saved = Save(out, "art/stage1/background.png", picture); !saved) return saved;
+    const tools::Image full = tools::ComposeStage(room, *stage, *objects, *sprites, true);
+    const tools::Image thumbnail = full.Resized(stage->width / 4, stage->height / 4);
+    if (auto saved = Save(out, "art/stage1/thumbnail.png", thumbnail); !saved) return saved;
+    count += 2;
+
+    std::vector<tools::Image> decoys;
+    for (const tools::ObjectEntry& entry : objects->objects)
+        if (entry.group == "decoys") decoys.push_back(sprites->at(entry.name));
+    for (const tools::NamedImage& art : tools::MakeUiArt(*sprites, decoys)) {
+        if (auto saved = Save(out, art.path, art.image); !saved) return saved;
+        ++count;
+    }
+    return {};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (i + 1 >= argc) return Usage(("missing a value after " + arg).c_str());
+        if (arg == "--art-src")
+            options.artSrc = argv[++i];
+        else if (arg == "--out")
+            options.out = argv[++i];
+        else if (arg == "--emoji-font")
+            options.emojiFont = argv[++i];
+        else
+            return Usage(("unknown option " + arg).c_str());
+    }
+    if (options.artSrc.empty() || options.out.empty() || options.emojiFont.empty())
+        return Usage("--art-src, --out and --emoji-font are all required");
+
+    const auto started = std::chrono::steady_clock::now();
+    const fs::path out = options.out;
+    // Sounds and pictures share nothing, so they are made side by side.
+    int soundCount = 0;
+    engine::Result<void> sounds;
+    std::thread audio([&] { sounds = WriteSounds(out, soundCount); });
+    int pictureCount = 0;
+    const engine::Result<void> art = WriteArt(options, out, pictureCount);
+    audio.join();
+    if (!art) {
+        std::fprintf(stderr, "glimwise_content_gen: %s\n", art.ErrorText().c_str());
+        return 1;
+    }
+    if (!sounds) {
+        std::fprintf(stderr, "glimwise_content_gen: %s\n", sounds.ErrorText().c_str());
+        return 1;
+    }
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    std::printf("glimwise_content_gen: %d pictures and %d sounds in %s (%.1f s)\n", pictureCount,
+                soundCount, out.string().c_str(), seconds);
+    return 0;
+}
