@@ -41,6 +41,8 @@ std::vector<std::shared_ptr<TweenState>>& Tweens() {
     return tweens;
 }
 
+constexpr double kTolerance = 1e-6;
+
 // The goal itself at the end: from + (to - from) * 1 need not round to `to`.
 template <class V>
 V LerpTo(V from, V to, float k) {
@@ -140,7 +142,9 @@ void Tween::Advance() {
         }
         double now = s->unscaled ? Time::UnscaledNow() : Time::Now();
         double start = s->unscaled ? s->startUnscaled : s->startScaled;
-        if (now >= start + s->seconds) {
+        // The tolerance absorbs float durations (0.15f is a bit over 0.15), so that a tween
+        // never ends a frame after a wait of the same length.
+        if (now - start + kTolerance >= s->seconds) {
             s->Finish();
         } else {
             float t = static_cast<float>((now - start) / s->seconds);

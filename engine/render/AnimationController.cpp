@@ -1,0 +1,523 @@
+#include "engine/render/AnimationController.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/reflect/TypeRegistry.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/LayoutRect.h"
+
+namespace engine {
+
+namespace {
+
+std::vector<AnimationController*>& Live() {
+    static std::vector<AnimationController*> live;
+    return live;
+}
+
+struct PropertyName {
+    const char* name;
+    AnimatedProperty property;
+};
+constexpr PropertyName kProperties[] = {
+    {"localPosition", AnimatedProperty::LocalPosition},
+    {"localScale", AnimatedProperty::LocalScale},
+    {"localEulerAngles", AnimatedProperty::LocalEulerAngles},
+    {"anchoredPosition", AnimatedProperty::AnchoredPosition},
+    {"alpha", AnimatedProperty::Alpha},
+    {"active", AnimatedProperty::Active},
+};
+
+const char* NameOf(AnimatedProperty p) {
+    for (auto& e : kProperties)
+        if (e.property == p) return e.name;
+    return "?";
+}
+
+Result<void> ReadKeyValue(const Json& j, AnimatedProperty property, Vector3& out,
+                          LoadContext& ctx) {
+    switch (property) {
+        case AnimatedProperty::Active:
+            if (!j.is_boolean()) return ctx.Fail("expected true or false for an active track");
+            out = {j.get<bool>() ? 1.0f : 0.0f, 0, 0};
+            return {};
+        case AnimatedProperty::Alpha:
+            if (!j.is_number()) return ctx.Fail("expected a number for an alpha track");
+            out = {j.get<float>(), 0, 0};
+            return {};
+        case AnimatedProperty::AnchoredPosition: {
+            Vector2 v;
+            auto r = FieldCodec<Vector2>::Read(j, v, ctx);
+            if (!r) return r;
+            out = v;
+            return {};
+        }
+        default: {
+            out.z = property == AnimatedProperty::LocalScale ? 1.0f : 0.0f;
+            return ReadFloats(j, &out.x, 2, 3, ctx);
+        }
+    }
+}
+
+template <class V>
+V Mix(V a, V b, float k) {
+    return a + (b - a) * k;
+}
+
+}  // namespace
+
+// ---- records ------------------------------------------------------------------------------
+
+Vector3 AnimationTrack::Sample(float time) const {
+    if (keys.empty()) return {};
+    if (time <= keys.front().time) return keys.front().value;
+    if (time >= keys.back().time) return keys.back().value;
+    // Last key at or before `time`; keys at one time make a jump.
+    auto next = std::upper_bound(keys.begin(), keys.end(), time,
+                                 [](float t, const AnimationKey& k) { return t < k.time; });
+    const AnimationKey& b = *next;
+    const AnimationKey& a = *(next - 1);
+    if (step || property == AnimatedProperty::Active) return a.value;
+    float k = (time - a.time) / (b.time - a.time);
+    return Mix(a.value, b.value, Evaluate(a.ease, k));
+}
+
+float AnimationState::Length() const {
+    if (length > 0) return length;
+    float end = 0;
+    for (auto& t : tracks) end = std::max(end, t.LastTime());
+    for (auto& e : events) end = std::max(end, e.time);
+    return end;
+}
+
+Result<void> FieldCodec<AnimationTrack>::Read(const Json& j, AnimationTrack& v, LoadContext& ctx) {
+    if (!j.is_object()) return ctx.Fail("expected a track object");
+    AnimationTrack track;
+    auto prop = j.find("property");
+    if (prop == j.end() || !prop->is_string()) {
+        PathScope scope(ctx, "property");
+        return ctx.Fail(
+            "expected a property name (localPosition, localScale, localEulerAngles, "
+            "anchoredPosition, alpha or active)");
+    }
+    bool known = false;
+    for (auto& e : kProperties)
+        if (prop->get<std::string>() == e.name) {
+            track.property = e.property;
+            known = true;
+        }
+    if (!known) {
+        PathScope scope(ctx, "property");
+        return ctx.Fail("unknown property '" + prop->get<std::string>() + "'");
+    }
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        PathScope scope(ctx, it.key());
+        const std::string& key = it.key();
+        if (key == "property") continue;
+        if (key == "path") {
+            auto r = FieldCodec<std::string>::Read(*it, track.path, ctx);
+            if (!r) return r;
+        } else if (key == "step") {
+            auto r = FieldCodec<bool>::Read(*it, track.step, ctx);
+            if (!r) return r;
+        } else if (key == "keys") {
+            if (!it->is_array() || it->empty())
+                return ctx.Fail("expected a non-empty array of keys");
+            for (size_t i = 0; i < it->size(); ++i) {
+                PathScope keyScope(ctx, "[" + std::to_string(i) + "]");
+                const Json& k = (*it)[i];
+                if (!k.is_object()) return ctx.Fail("expected a key object {time, value}");
+                AnimationKey key;
+                bool haveTime = false, haveValue = false;
+                for (auto f = k.begin(); f != k.end(); ++f) {
+                    PathScope fieldScope(ctx, f.key());
+                    Result<void> r;
+                    if (f.key() == "time") {
+                        r = FieldCodec<float>::Read(*f, key.time, ctx);
+                        haveTime = true;
+                        if (r && (key.time < 0 || !std::isfinite(key.time)))
+                            return ctx.Fail("a key's time must be 0 or more");
+                    } else if (f.key() == "value") {
+                        r = ReadKeyValue(*f, track.property, key.value, ctx);
+                        haveValue = true;
+                    } else if (f.key() == "ease") {
+                        r = FieldCodec<Ease>::Read(*f, key.ease, ctx);
+                    } else {
+                        return ctx.Fail("unknown field '" + f.key() + "' of a key");
+                    }
+                    if (!r) return r;
+                }
+                if (!haveTime || !haveValue) return ctx.Fail("a key needs a time and a value");
+                if (!track.keys.empty() && key.time < track.keys.back().time)
+                    return ctx.Fail("keys must be in time order");
+                track.keys.push_back(key);
+            }
+        } else {
+            return ctx.Fail("unknown field '" + key + "' of a track");
+        }
+    }
+    if (track.keys.empty()) {
+        PathScope scope(ctx, "keys");
+        return ctx.Fail("a track needs keys");
+    }
+    v = std::move(track);
+    return {};
+}
+
+Result<void> FieldCodec<AnimationEvent>::Read(const Json& j, AnimationEvent& v, LoadContext& ctx) {
+    if (!j.is_object()) return ctx.Fail("expected an event object {time, method}");
+    AnimationEvent event;
+    bool haveTime = false;
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        PathScope scope(ctx, it.key());
+        Result<void> r;
+        if (it.key() == "time") {
+            r = FieldCodec<float>::Read(*it, event.time, ctx);
+            haveTime = true;
+            if (r && (event.time < 0 || !std::isfinite(event.time)))
+                return ctx.Fail("an event's time must be 0 or more");
+        } else if (it.key() == "method") {
+            r = FieldCodec<std::string>::Read(*it, event.method, ctx);
+        } else if (it.key() == "arg") {
+            const Json& a = *it;
+            if (a.is_boolean())
+                event.arg = a.get<bool>();
+            else if (a.is_number_integer())
+                event.arg = static_cast<int>(a.get<int64_t>());
+            else if (a.is_number())
+                event.arg = a.get<float>();
+            else if (a.is_string())
+                event.arg = a.get<std::string>();
+            else if (!a.is_null())
+                return ctx.Fail("expected a boolean, number or string argument");
+        } else {
+            return ctx.Fail("unknown field '" + it.key() + "' of an event");
+        }
+        if (!r) return r;
+    }
+    if (!haveTime || event.method.empty()) return ctx.Fail("an event needs a time and a method");
+    v = std::move(event);
+    return {};
+}
+
+Result<void> FieldCodec<AnimationState>::Read(const Json& j, AnimationState& v, LoadContext& ctx) {
+    if (!j.is_object()) return ctx.Fail("expected a state object {name, tracks}");
+    AnimationState state;
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        PathScope scope(ctx, it.key());
+        Result<void> r;
+        if (it.key() == "name")
+            r = FieldCodec<std::string>::Read(*it, state.name, ctx);
+        else if (it.key() == "length") {
+            r = FieldCodec<float>::Read(*it, state.length, ctx);
+            if (r && (state.length < 0 || !std::isfinite(state.length)))
+                return ctx.Fail("a state's length must be 0 or more");
+        } else if (it.key() == "loop")
+            r = FieldCodec<bool>::Read(*it, state.loop, ctx);
+        else if (it.key() == "tracks")
+            r = FieldCodec<std::vector<AnimationTrack>>::Read(*it, state.tracks, ctx);
+        else if (it.key() == "events")
+            r = FieldCodec<std::vector<AnimationEvent>>::Read(*it, state.events, ctx);
+        else
+            return ctx.Fail("unknown field '" + it.key() + "' of a state");
+        if (!r) return r;
+    }
+    if (state.name.empty()) return ctx.Fail("a state needs a name");
+    float length = state.Length();
+    for (size_t i = 0; i < state.events.size(); ++i)
+        if (state.events[i].time > length) {
+            PathScope scope(ctx, "events");
+            PathScope index(ctx, "[" + std::to_string(i) + "]");
+            return ctx.Fail("event time " + std::to_string(state.events[i].time) +
+                            " is past the state's length " + std::to_string(length));
+        }
+    v = std::move(state);
+    return {};
+}
+
+Result<void> FieldCodec<std::vector<AnimationState>>::Read(const Json& j,
+                                                           std::vector<AnimationState>& v,
+                                                           LoadContext& ctx) {
+    if (!j.is_array()) return ctx.Fail("expected an array of states");
+    std::vector<AnimationState> states(j.size());
+    for (size_t i = 0; i < j.size(); ++i) {
+        PathScope scope(ctx, "[" + std::to_string(i) + "]");
+        auto r = FieldCodec<AnimationState>::Read(j[i], states[i], ctx);
+        if (!r) return r;
+        for (size_t k = 0; k < i; ++k)
+            if (states[k].name == states[i].name)
+                return ctx.Fail("a second state named '" + states[i].name + "'");
+    }
+    v = std::move(states);
+    return {};
+}
+
+// ---- the controller -----------------------------------------------------------------------
+
+void AnimationController::Describe(TypeBuilder<AnimationController>& type) {
+    type.Field("states", &AnimationController::m_states);
+    type.Field("defaultState", &AnimationController::m_defaultState);
+    type.Field("unscaledTime", &AnimationController::m_unscaledTime);
+    type.Method("Play", &AnimationController::Play);
+    type.Method("PlayCurrent", &AnimationController::PlayCurrent);
+    type.Method("Stop", &AnimationController::Stop);
+}
+
+AnimationController::~AnimationController() {
+    Unregister();
+}
+
+int AnimationController::FindState(const std::string& name) const {
+    for (size_t i = 0; i < m_states.size(); ++i)
+        if (m_states[i].name == name) return static_cast<int>(i);
+    return -1;
+}
+
+void AnimationController::AddState(AnimationState state) {
+    int i = FindState(state.name);
+    if (i >= 0) {
+        m_states[i] = std::move(state);
+        if (i == m_current) m_running = false;  // its bindings are stale; Play again
+    } else {
+        m_states.push_back(std::move(state));
+    }
+}
+
+const std::string& AnimationController::CurrentState() const {
+    static const std::string none;
+    return m_current >= 0 ? m_states[m_current].name : none;
+}
+
+float AnimationController::StateTime() const {
+    if (m_current < 0) return 0;
+    float length = m_states[m_current].Length();
+    if (m_states[m_current].loop && length > 0)
+        return static_cast<float>(std::fmod(m_elapsed, static_cast<double>(length)));
+    return static_cast<float>(std::min(m_elapsed, static_cast<double>(length)));
+}
+
+double AnimationController::Now() const {
+    return m_unscaledTime ? Time::UnscaledNow() : Time::Now();
+}
+
+void AnimationController::Play(const std::string& stateName) {
+    int i = FindState(stateName);
+    if (i < 0) {
+        Log::Warning("animation controller on '" + Owner().Name() + "' has no state '" + stateName +
+                     "'");
+        return;
+    }
+    Start(i);
+}
+
+void AnimationController::PlayCurrent() {
+    if (m_current >= 0) {
+        Start(m_current);
+        return;
+    }
+    int i = m_defaultState.empty() ? 0 : FindState(m_defaultState);
+    if (i >= 0 && i < static_cast<int>(m_states.size())) Start(i);
+}
+
+void AnimationController::Stop() {
+    m_running = false;
+}
+
+void AnimationController::Start(int state) {
+    m_current = state;
+    m_start = Now();
+    m_elapsed = 0;
+    m_fresh = true;
+    m_running = true;
+    ++m_generation;
+    m_warnedEvents.clear();
+    Bind();
+    if (IsActiveAndEnabled()) Apply(0);
+}
+
+void AnimationController::Bind() {
+    const AnimationState& state = m_states[m_current];
+    m_bindings.assign(state.tracks.size(), {});
+    for (size_t i = 0; i < state.tracks.size(); ++i) {
+        const AnimationTrack& track = state.tracks[i];
+        engine::Transform* t = track.path.empty() ? &Transform() : Transform().Find(track.path);
+        auto warn = [&](const std::string& what) {
+            Log::Warning("animation state '" + state.name + "' on '" + Owner().Name() +
+                         "': " + what + "; its " + NameOf(track.property) + " track is skipped");
+        };
+        if (!t) {
+            warn("no child '" + track.path + "'");
+            continue;
+        }
+        Binding& b = m_bindings[i];
+        b.object = Ref<SceneObject>(t->Owner());
+        if (track.property == AnimatedProperty::AnchoredPosition) {
+            b.component = Ref<Component>(t->Owner().GetComponent<LayoutRect>());
+            if (!b.component) warn("'" + t->Owner().Name() + "' has no layout rectangle");
+        } else if (track.property == AnimatedProperty::Alpha) {
+            b.component = Ref<Component>(t->Owner().GetComponent<CanvasGroup>());
+            if (!b.component) warn("'" + t->Owner().Name() + "' has no canvas group");
+        }
+        if ((track.property == AnimatedProperty::AnchoredPosition ||
+             track.property == AnimatedProperty::Alpha) &&
+            !b.component)
+            b.object.Reset();
+    }
+}
+
+void AnimationController::Apply(float time) {
+    const AnimationState& state = m_states[m_current];
+    for (size_t i = 0; i < state.tracks.size() && i < m_bindings.size(); ++i) {
+        Binding& b = m_bindings[i];
+        if (!b.object) continue;
+        const AnimationTrack& track = state.tracks[i];
+        Vector3 v = track.Sample(time);
+        SceneObject& o = *b.object;
+        switch (track.property) {
+            case AnimatedProperty::LocalPosition:
+                o.Transform().SetLocalPosition(v);
+                break;
+            case AnimatedProperty::LocalScale:
+                o.Transform().SetLocalScale(v);
+                break;
+            case AnimatedProperty::LocalEulerAngles:
+                o.Transform().SetLocalEulerAngles(v);
+                break;
+            case AnimatedProperty::AnchoredPosition:
+                if (b.component)
+                    static_cast<LayoutRect*>(b.component.Get())->SetAnchoredPosition(v.XY());
+                break;
+            case AnimatedProperty::Alpha:
+                if (b.component) static_cast<CanvasGroup*>(b.component.Get())->SetAlpha(v.x);
+                break;
+            case AnimatedProperty::Active: {
+                bool on = v.x >= 0.5f;
+                if (o.IsActiveSelf() != on) o.SetActive(on);
+                break;
+            }
+        }
+    }
+}
+
+bool AnimationController::FireEvent(const AnimationEvent& event) {
+    Ref<AnimationController> self(this);
+    uint64_t generation = m_generation;
+    std::vector<Ref<Component>> targets;
+    const TypeRegistry& registry = TypeRegistry::Get();
+    for (auto& c : Owner().Components()) {
+        const TypeInfo* info = registry.FindFor(*c);
+        if (info && info->FindMethod(event.method)) targets.emplace_back(c.get());
+    }
+    if (targets.empty()) {
+        if (std::find(m_warnedEvents.begin(), m_warnedEvents.end(), event.method) ==
+            m_warnedEvents.end()) {
+            m_warnedEvents.push_back(event.method);
+            Log::Error("animation event '" + event.method + "' of state '" + CurrentState() +
+                       "' on '" + Owner().Name() + "': no component has that method");
+        }
+        return true;
+    }
+    for (auto& target : targets) {
+        if (target) registry.Invoke(*target, event.method, event.arg);
+        // The call may have played another state, disabled or destroyed this controller.
+        if (!self || !m_running || m_generation != generation || !IsActiveAndEnabled())
+            return false;
+    }
+    return true;
+}
+
+bool AnimationController::FireEvents(double from, double to, bool includeFrom) {
+    const AnimationState& state = m_states[m_current];
+    if (state.events.empty()) return true;
+    double length = state.Length();
+    struct Due {
+        double at;
+        size_t index;
+    };
+    std::vector<Due> due;
+    if (state.loop && length > 0) {
+        auto firstLoop = static_cast<int64_t>(std::floor(from / length));
+        auto lastLoop = static_cast<int64_t>(std::floor(to / length));
+        lastLoop = std::min(lastLoop, firstLoop + 1000);  // a stall of many short loops
+        for (int64_t loop = firstLoop; loop <= lastLoop; ++loop)
+            for (size_t i = 0; i < state.events.size(); ++i) {
+                double at = loop * length + state.events[i].time;
+                if ((at > from || (includeFrom && at >= from)) && at <= to) due.push_back({at, i});
+            }
+    } else {
+        for (size_t i = 0; i < state.events.size(); ++i) {
+            double at = state.events[i].time;
+            if ((at > from || (includeFrom && at >= from)) && at <= to) due.push_back({at, i});
+        }
+    }
+    std::stable_sort(due.begin(), due.end(),
+                     [](const Due& a, const Due& b) { return a.at < b.at; });
+    uint64_t generation = m_generation;
+    for (auto& d : due) {
+        // Copied: a call may replace the states.
+        AnimationEvent event = m_states[m_current].events[d.index];
+        if (!FireEvent(event) || m_generation != generation) return false;
+    }
+    return true;
+}
+
+void AnimationController::Advance() {
+    if (m_current < 0 || !m_running) return;
+    const AnimationState& state = m_states[m_current];
+    double length = state.Length();
+    double elapsed = std::max(0.0, Now() - m_start);
+    bool ends = !state.loop || length <= 0;
+    // As for tweens: a float length (0.15f is a bit over 0.15) must not cost a frame.
+    if (ends && elapsed + 1e-6 >= length) elapsed = length;
+    double from = m_elapsed;
+    bool fresh = m_fresh;
+    m_elapsed = elapsed;
+    m_fresh = false;
+    float local = StateTime();
+    Apply(local);
+    if (!m_running || !IsActiveAndEnabled()) return;  // an active track switched it off
+    uint64_t generation = m_generation;
+    Ref<AnimationController> self(this);
+    if (!FireEvents(from, elapsed, fresh)) return;
+    if (!self || m_generation != generation) return;
+    if (ends && elapsed >= length) m_running = false;
+}
+
+void AnimationController::AdvanceAll() {
+    std::vector<Ref<AnimationController>> live(Live().begin(), Live().end());
+    for (auto& c : live)
+        if (c && c->m_registered && c->IsActiveAndEnabled()) c->Advance();
+}
+
+void AnimationController::OnEnabled() {
+    if (!m_registered) {
+        Live().push_back(this);
+        m_registered = true;
+    }
+    m_current = -1;
+    if (m_states.empty()) return;
+    if (!m_defaultState.empty() && FindState(m_defaultState) < 0) {
+        Log::Warning("animation controller on '" + Owner().Name() + "' has no default state '" +
+                     m_defaultState + "'");
+        return;
+    }
+    PlayCurrent();
+}
+
+void AnimationController::OnDisabled() {
+    m_running = false;
+    Unregister();
+}
+
+void AnimationController::Unregister() {
+    if (!m_registered) return;
+    std::erase(Live(), this);
+    m_registered = false;
+}
+
+}  // namespace engine

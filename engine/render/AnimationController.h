@@ -1,0 +1,173 @@
+// AnimationController: plays named states, each a clip of keyframed property tracks on the
+// controller's object or its children, with events that call registered methods by name.
+//
+// Scene data:
+//
+//   { "type": "AnimationController", "defaultState": "Pop", "unscaledTime": false,
+//     "states": [
+//       { "name": "Pop", "length": 0.3, "loop": false,
+//         "tracks": [
+//           { "property": "localScale",
+//             "keys": [ { "time": 0, "value": [0, 0, 1], "ease": "OutBack" },
+//                       { "time": 0.15, "value": [1, 1, 1] } ] },
+//           { "path": "Badge/Glow", "property": "alpha",
+//             "keys": [ { "time": 0, "value": 0 }, { "time": 0.3, "value": 1 } ] },
+//           { "path": "Badge", "property": "active",
+//             "keys": [ { "time": 0, "value": false }, { "time": 0.2, "value": true } ] } ],
+//         "events": [ { "time": 0.3, "method": "StartAfterAnimationEvent" },
+//                     { "time": 0.1, "method": "PlayFxByName", "arg": "click" } ] },
+//       { "name": "Idle", "loop": true, "tracks": [] } ] }
+//
+// Tracks: "path" is a child path ("a/b") from the controller's object, empty for the object
+// itself. "property" is one of "localPosition", "localScale", "localEulerAngles" ([x, y] or
+// [x, y, z]; a missing z is 0, or 1 for scale), "anchoredPosition" ([x, y], the target's
+// layout rectangle), "alpha" (a number, the target's canvas group) and "active" (true or
+// false: the target's own active flag, held from key to key). Keys must be in time order; a
+// key's "ease" (a name or number, Linear by default) shapes the stretch to the next key, and
+// a track with "step": true holds each key's value instead. Before the first key a track
+// reads that key's value, after the last the last key's.
+//
+// A state's "length" defaults to its last key or event; "loop" repeats it. An event calls the
+// method named "method" (with the optional constant "arg") on every component of the
+// controller's object that has it, once each time playback passes its time (an event at 0
+// fires when the state starts, one at the length when a state ends).
+//
+// Play(name) restarts a state from its start, even the current one; the pose at its start is
+// set at once. A state that does not loop holds its last pose at the end and stops writing.
+// Enabling the controller (or activating its object) plays the default state (the first state
+// when none is named) from the start; a disabled controller does not advance.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/Math.h"
+#include "engine/reflect/TypeBuilder.h"
+#include "engine/tween/Ease.h"
+
+namespace engine {
+
+enum class AnimatedProperty {
+    LocalPosition,
+    LocalScale,
+    LocalEulerAngles,
+    AnchoredPosition,
+    Alpha,
+    Active
+};
+
+struct AnimationKey {
+    float time = 0;
+    Vector3 value;  // x only for alpha; x >= 0.5 for an active flag that is on
+    Ease ease = Ease::Linear;
+};
+
+struct AnimationTrack {
+    std::string path;
+    AnimatedProperty property = AnimatedProperty::LocalScale;
+    std::vector<AnimationKey> keys;
+    bool step = false;
+
+    Vector3 Sample(float time) const;
+    float LastTime() const { return keys.empty() ? 0 : keys.back().time; }
+};
+
+struct AnimationEvent {
+    float time = 0;
+    std::string method;
+    MethodArg arg;
+};
+
+struct AnimationState {
+    std::string name;
+    float length = 0;  // 0: up to the last key or event
+    bool loop = false;
+    std::vector<AnimationTrack> tracks;
+    std::vector<AnimationEvent> events;
+
+    float Length() const;
+};
+
+class AnimationController final : public Behaviour {
+public:
+    static void Describe(TypeBuilder<AnimationController>& type);
+    ~AnimationController() override;
+
+    // Restarts the named state; an unknown name logs a warning and changes nothing.
+    void Play(const std::string& stateName);
+    // Restarts the current state (the default one before any Play).
+    void PlayCurrent();
+    // Stops advancing, holding the current pose.
+    void Stop();
+
+    const std::string& CurrentState() const;
+    // Seconds into the current state (within one loop for looping states).
+    float StateTime() const;
+    // A state is running: not stopped and, unless it loops, not at its end.
+    bool IsPlaying() const { return m_running; }
+    bool HasState(const std::string& name) const { return FindState(name) >= 0; }
+
+    const std::vector<AnimationState>& States() const { return m_states; }
+    // Code-built controllers; a state of the same name is replaced.
+    void AddState(AnimationState state);
+    void SetDefaultState(std::string name) { m_defaultState = std::move(name); }
+    void SetUnscaledTime(bool unscaled) { m_unscaledTime = unscaled; }
+
+    // Engine: the frame hook of the Advance phase, after tweens.
+    static void AdvanceAll();
+
+protected:
+    void OnEnabled() override;
+    void OnDisabled() override;
+
+private:
+    struct Binding {
+        Ref<SceneObject> object;
+        Ref<Component> component;  // layout rectangle or canvas group, where the track needs one
+    };
+
+    int FindState(const std::string& name) const;
+    void Start(int state);
+    void Bind();
+    void Advance();
+    void Apply(float time);
+    // Fires the events whose occurrences fall in (from, to], or [from, to] with includeFrom.
+    bool FireEvents(double from, double to, bool includeFrom);
+    bool FireEvent(const AnimationEvent& event);
+    double Now() const;
+    void Unregister();
+
+    std::vector<AnimationState> m_states;
+    std::string m_defaultState;
+    bool m_unscaledTime = false;
+
+    int m_current = -1;
+    double m_start = 0;
+    double m_elapsed = 0;  // last advanced time into the state, unwrapped
+    bool m_fresh = false;  // not yet advanced since it started: events at 0 are due
+    bool m_running = false;
+    bool m_registered = false;
+    uint64_t m_generation = 0;  // bumped at every start, so events notice a Play they caused
+    std::vector<Binding> m_bindings;
+    std::vector<std::string> m_warnedEvents;
+};
+
+template <>
+struct FieldCodec<AnimationTrack> {
+    static Result<void> Read(const Json& j, AnimationTrack& v, LoadContext& ctx);
+};
+template <>
+struct FieldCodec<AnimationEvent> {
+    static Result<void> Read(const Json& j, AnimationEvent& v, LoadContext& ctx);
+};
+template <>
+struct FieldCodec<AnimationState> {
+    static Result<void> Read(const Json& j, AnimationState& v, LoadContext& ctx);
+};
+// The states of one controller: names must be unique.
+template <>
+struct FieldCodec<std::vector<AnimationState>> {
+    static Result<void> Read(const Json& j, std::vector<AnimationState>& v, LoadContext& ctx);
+};
+
+}  // namespace engine
