@@ -3,6 +3,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/Mixer.h"
 #include "engine/core/Time.h"
+#include "engine/render/AnimationController.h"
 #include "engine/tween/Tween.h"
 #include "engine/reflect/TypeRegistry.h"
 #include "engine/scene/Scenes.h"
@@ -17,6 +18,7 @@ void RegisterEngineTypes(TypeRegistry& registry) {
     // -- audio --
     registry.Add<AudioSource>("AudioSource");
     // -- tween and animation --
+    registry.Add<AnimationController>("AnimationController");
     // -- scene --
 }
 
@@ -29,6 +31,7 @@ void InstallEngineSystems() {
     // -- input and pointer routing hooks --
     // -- tween and animation hooks --
     engine.AddHook(FramePhase::Advance, [] { Tween::Advance(); });
+    engine.AddHook(FramePhase::Advance, [] { AnimationController::AdvanceAll(); });
     engine.AddHook(FramePhase::Advance, [] { Mixer::Get().Advance(Time::UnscaledDelta()); });
     // -- scene loading hook --
     engine.AddHook(FramePhase::EndOfFrame, [] { Scenes::RunPendingLoad(); });
