@@ -73,7 +73,19 @@ V Mix(V a, V b, float k) {
 
 // ---- records ------------------------------------------------------------------------------
 
+float AnimationTrack::LastTime() const {
+    float end = keys.empty() ? 0 : keys.back().time;
+    for (auto& c : curves) end = std::max(end, c.EndTime());
+    return end;
+}
+
 Vector3 AnimationTrack::Sample(float time) const {
+    if (!curves.empty()) {
+        Vector3 v{0, 0, property == AnimatedProperty::LocalScale ? 1.0f : 0.0f};
+        float* out = &v.x;
+        for (size_t i = 0; i < curves.size() && i < 3; ++i) out[i] = curves[i].Evaluate(time);
+        return v;
+    }
     if (keys.empty()) return {};
     if (time <= keys.front().time) return keys.front().value;
     if (time >= keys.back().time) return keys.back().value;
@@ -157,14 +169,26 @@ Result<void> FieldCodec<AnimationTrack>::Read(const Json& j, AnimationTrack& v, 
                     return ctx.Fail("keys must be in time order");
                 track.keys.push_back(key);
             }
+        } else if (key == "curves") {
+            auto r = FieldCodec<std::vector<Curve>>::Read(*it, track.curves, ctx);
+            if (!r) return r;
+            size_t most = track.property == AnimatedProperty::Active ||
+                                  track.property == AnimatedProperty::Alpha
+                              ? 1
+                              : (track.property == AnimatedProperty::AnchoredPosition ? 2 : 3);
+            size_t least = most == 3 ? 2 : most;
+            if (track.curves.size() < least || track.curves.size() > most)
+                return ctx.Fail("a " + prop->get<std::string>() + " track takes " +
+                                (least == most
+                                     ? std::to_string(most)
+                                     : std::to_string(least) + " or " + std::to_string(most)) +
+                                " curves, one per component");
         } else {
             return ctx.Fail("unknown field '" + key + "' of a track");
         }
     }
-    if (track.keys.empty()) {
-        PathScope scope(ctx, "keys");
-        return ctx.Fail("a track needs keys");
-    }
+    if (track.keys.empty() == track.curves.empty())
+        return ctx.Fail("a track needs either keys or curves");
     v = std::move(track);
     return {};
 }

@@ -25,7 +25,9 @@
 // false: the target's own active flag, held from key to key). Keys must be in time order; a
 // key's "ease" (a name or number, Linear by default) shapes the stretch to the next key, and
 // a track with "step": true holds each key's value instead. Before the first key a track
-// reads that key's value, after the last the last key's.
+// reads that key's value, after the last the last key's. In place of "keys" a track may give
+// "curves": one curve per component ({"keys": [{"time", "value", "inTangent", "outTangent"}]}),
+// 1 for alpha and active, 2 for anchoredPosition, 2 or 3 for the others.
 //
 // A state's "length" defaults to its last key or event; "loop" repeats it. An event calls the
 // method named "method" (with the optional constant "arg") on every component of the
@@ -43,6 +45,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Math.h"
 #include "engine/reflect/TypeBuilder.h"
+#include "engine/render/Curve.h"
 #include "engine/tween/Ease.h"
 
 namespace engine {
@@ -66,10 +69,11 @@ struct AnimationTrack {
     std::string path;
     AnimatedProperty property = AnimatedProperty::LocalScale;
     std::vector<AnimationKey> keys;
+    std::vector<Curve> curves;  // per component, in place of keys
     bool step = false;
 
     Vector3 Sample(float time) const;
-    float LastTime() const { return keys.empty() ? 0 : keys.back().time; }
+    float LastTime() const;
 };
 
 struct AnimationEvent {

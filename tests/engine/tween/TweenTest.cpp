@@ -11,6 +11,27 @@ using namespace engine;
 
 namespace {
 
+// Starts a tween and a wait of the same length in the same frame.
+class Starter final : public Behaviour {
+public:
+    float value = 0;
+    int64_t completedFrame = -1, resumedFrame = -1;
+
+protected:
+    void OnFirstFrame() override {
+        Tween::Float(
+            0, 1, 0.25f, Ease::InQuad, [this](float v) { value = v; }, this)
+            .OnComplete([this] { completedFrame = Time::FrameCount(); });
+        StartSequence(Wait());
+    }
+
+private:
+    Sequence Wait() {
+        co_await WaitSeconds(0.25f);
+        resumedFrame = Time::FrameCount();
+    }
+};
+
 struct TweenFixture : ::testing::Test {
     void SetUp() override {
         InstallEngineSystems();
@@ -102,6 +123,18 @@ TEST_F(TweenFixture, ReachesItsGoalExactlyAtItsDuration) {
     EXPECT_TRUE(done);
     EXPECT_FALSE(h.IsAlive());
     EXPECT_EQ(Tween::Count(), 0u);
+}
+
+TEST_F(TweenFixture, EndsInTheFrameAWaitOfTheSameLengthResumes) {
+    auto& starter = World::Get().CreateObject("starter").AddComponent<Starter>();
+    Engine::Get().Step(0.05);  // first frame: both start
+    EXPECT_EQ(starter.value, 0.0f);
+    Steps(4, 0.05);
+    EXPECT_LT(starter.value, 1.0f);
+    Engine::Get().Step(0.05);
+    EXPECT_EQ(starter.value, 1.0f);
+    EXPECT_EQ(starter.completedFrame, 6);
+    EXPECT_EQ(starter.resumedFrame, 6);
 }
 
 TEST_F(TweenFixture, ScaledByDefaultUnscaledOnRequest) {
