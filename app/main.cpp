@@ -1,1 +1,266 @@
-int main() { return 0; }
+// glimwise: the game in a window, or --headless with a fixed time step and scripted input.
+//
+//   glimwise [--headless] [--content DIR] [--scene NAME] [--data-dir DIR]
+//            [--screen WxH] [--safe-area X,Y,W,H] [--dt SECONDS] [--frames N]
+//            [--seed N] [--fake-clock] [--script FILE] [--ads FILE] [--consent FILE]
+//            [--trace] [--screenshot FILE]
+//
+// Headless runs last --frames frames; without --frames, until the script has run its last
+// line (or says quit), and with neither 600 frames (ten seconds at the default dt).
+// Exit status: 0 on a normal end, 2 on bad arguments, a bad script or content that does
+// not load.
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/Engine.h"
+#include "engine/core/Clock.h"
+#include "engine/core/Guid.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/platform/Screen.h"
+#include "engine/platform/headless/HeadlessBackend.h"
+#include "engine/platform/headless/ScriptRunner.h"
+#include "engine/reflect/TypeRegistry.h"
+#include "engine/scene/Scenes.h"
+#include "engine/storage/Assets.h"
+#include "engine/storage/Files.h"
+#include "game/GameTypes.h"
+
+#ifdef GLIMWISE_HAVE_SDL
+#if __has_include("engine/platform/sdl/SdlBackend.h")
+#include <chrono>
+
+#include "engine/platform/sdl/SdlBackend.h"
+#define GLIMWISE_WINDOW 1
+#endif
+#endif
+
+#ifndef GLIMWISE_DEFAULT_CONTENT
+#define GLIMWISE_DEFAULT_CONTENT "content"
+#endif
+
+namespace {
+
+constexpr int kExitBad = 2;
+constexpr int kDefaultHeadlessFrames = 600;
+
+struct Options {
+    bool headless = false;
+    std::string content = GLIMWISE_DEFAULT_CONTENT;
+    std::string scene;
+    std::string dataDir;
+    int width = 540, height = 960;
+    bool hasSafeArea = false;
+    engine::Rect safeArea;
+    double dt = 1.0 / 60.0;
+    long frames = 0;
+    std::optional<uint64_t> seed;
+    bool fakeClock = false;
+    std::string script;
+    std::string ads, consent;
+    bool trace = false;
+    std::string screenshot;
+};
+
+const char* kUsage =
+    "usage: glimwise [--headless] [--content DIR] [--scene NAME] [--data-dir DIR]\n"
+    "                [--screen WxH] [--safe-area X,Y,W,H] [--dt SECONDS] [--frames N]\n"
+    "                [--seed N] [--fake-clock] [--script FILE] [--ads FILE] [--consent FILE]\n"
+    "                [--trace] [--screenshot FILE]";
+
+int Fail(const std::string& message) {
+    engine::Log::Error(message);
+    return kExitBad;
+}
+
+bool ParseLong(const std::string& s, long& out) {
+    char* end = nullptr;
+    out = std::strtol(s.c_str(), &end, 10);
+    return !s.empty() && end && *end == '\0';
+}
+
+// Returns an error message, or empty when the arguments are good.
+std::string ParseArgs(int argc, char** argv, Options& o) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& out) -> bool {
+            if (i + 1 >= args.size()) return false;
+            out = args[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--fake-clock") {
+            o.fakeClock = true;
+        } else if (a == "--trace") {
+            o.trace = true;
+        } else if (a == "--content" || a == "--scene" || a == "--data-dir" || a == "--script" ||
+                   a == "--ads" || a == "--consent" || a == "--screenshot" || a == "--screen" ||
+                   a == "--safe-area" || a == "--dt" || a == "--frames" || a == "--seed") {
+            if (!value(v) || v.empty()) return a + " needs a value";
+            if (a == "--content")
+                o.content = v;
+            else if (a == "--scene")
+                o.scene = v;
+            else if (a == "--data-dir")
+                o.dataDir = v;
+            else if (a == "--script")
+                o.script = v;
+            else if (a == "--ads")
+                o.ads = v;
+            else if (a == "--consent")
+                o.consent = v;
+            else if (a == "--screenshot")
+                o.screenshot = v;
+            else if (a == "--screen") {
+                char extra = 0;
+                if (std::sscanf(v.c_str(), "%dx%d%c", &o.width, &o.height, &extra) != 2 ||
+                    o.width <= 0 || o.height <= 0)
+                    return "--screen expects WIDTHxHEIGHT in pixels, got '" + v + "'";
+            } else if (a == "--safe-area") {
+                float x, y, w, h;
+                char extra = 0;
+                if (std::sscanf(v.c_str(), "%f,%f,%f,%f%c", &x, &y, &w, &h, &extra) != 4 ||
+                    w <= 0 || h <= 0)
+                    return "--safe-area expects X,Y,W,H in pixels, got '" + v + "'";
+                o.hasSafeArea = true;
+                o.safeArea = {x, y, w, h};
+            } else if (a == "--dt") {
+                char* end = nullptr;
+                o.dt = std::strtod(v.c_str(), &end);
+                if (!end || *end || !std::isfinite(o.dt) || o.dt <= 0 || o.dt > 1)
+                    return "--dt expects seconds per frame (above 0, at most 1), got '" + v + "'";
+            } else if (a == "--frames") {
+                if (!ParseLong(v, o.frames) || o.frames < 0)
+                    return "--frames expects a frame count, got '" + v + "'";
+            } else if (a == "--seed") {
+                long seed = 0;
+                if (!ParseLong(v, seed) || seed < 0)
+                    return "--seed expects a number, got '" + v + "'";
+                o.seed = static_cast<uint64_t>(seed);
+            }
+        } else {
+            return "unknown argument '" + a + "'";
+        }
+    }
+    if (o.headless && !o.screenshot.empty())
+        return "--screenshot needs a window; a headless run draws nothing";
+    for (const std::string* f : {&o.ads, &o.consent})
+        if (!f->empty() && !std::filesystem::is_regular_file(*f))
+            return "no such file '" + *f + "'";
+    return {};
+}
+
+int RunHeadless(const Options& o, engine::ScriptRunner* script) {
+    engine::HeadlessBackend backend(o.dt);
+    engine::Engine& engine = engine::Engine::Get();
+    engine.SetBackend(&backend);
+    if (script) backend.SetFrameSource([&] { script->Frame(); });
+    long limit = o.frames > 0 ? o.frames : (script ? -1 : kDefaultHeadlessFrames);
+    int status = 0;
+    for (long frame = 0; limit < 0 || frame < limit; ++frame) {
+        engine.Step(o.dt);
+        if (script && script->Failure()) {
+            status = Fail(*script->Failure());
+            break;
+        }
+        if (script && script->QuitRequested()) break;
+        if (script && o.frames == 0 && script->Finished()) break;
+    }
+    engine.SetBackend(nullptr);
+    return status;
+}
+
+#ifdef GLIMWISE_WINDOW
+int RunWindow(const Options& o) {
+    engine::SdlOptions sdl;
+    sdl.width = o.width;
+    sdl.height = o.height;
+    sdl.hasSafeArea = o.hasSafeArea;
+    sdl.safeArea = o.safeArea;
+    std::unique_ptr<engine::Backend> backend = engine::CreateSdlBackend(sdl);
+    if (!backend) return Fail("no window could be opened; try --headless");
+    engine::Engine& engine = engine::Engine::Get();
+    engine.SetBackend(backend.get());
+    using Clock = std::chrono::steady_clock;
+    auto last = Clock::now();
+    for (long frame = 0; !backend->QuitRequested() && (o.frames == 0 || frame < o.frames);
+         ++frame) {
+        auto now = Clock::now();
+        double dt = std::chrono::duration<double>(now - last).count();
+        last = now;
+        engine.Step(std::min(dt, 0.1));  // a stall must not become one giant step
+    }
+    int status = 0;
+    if (!o.screenshot.empty() && !backend->SaveScreenshot(o.screenshot))
+        status = Fail("the screenshot '" + o.screenshot + "' could not be written");
+    engine.SetBackend(nullptr);
+    return status;
+}
+#endif
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options o;
+    if (std::string err = ParseArgs(argc, argv, o); !err.empty()) {
+        std::fprintf(stderr, "%s\n", kUsage);
+        return Fail(err);
+    }
+#ifndef GLIMWISE_WINDOW
+    if (!o.headless) return Fail("this build has no window; run with --headless");
+#endif
+    engine::Log::SetTraceEnabled(o.trace);
+    if (o.seed) {
+        engine::Random::Seed(*o.seed);
+        engine::Guid::Seed(*o.seed);
+    }
+    if (o.fakeClock) engine::Clock::UseFake(engine::Clock::FakeStart());
+    engine::Screen::SetSize(o.width, o.height);
+    if (o.hasSafeArea) engine::Screen::SetSafeArea(o.safeArea);
+
+    std::error_code ec;
+    if (!std::filesystem::is_directory(o.content, ec))
+        return Fail("content folder '" + o.content + "' does not exist");
+    engine::Assets::SetContentRoot(o.content);
+
+    std::string dataDir = o.dataDir;
+#ifdef GLIMWISE_WINDOW
+    if (dataDir.empty() && !o.headless) dataDir = engine::SdlPrefPath();
+#endif
+    if (dataDir.empty()) dataDir = engine::Files::DefaultDataDir();
+    engine::Files::SetDataDir(dataDir);
+
+    engine::InstallEngineSystems();
+    game::RegisterGameTypes(engine::TypeRegistry::Get());
+
+    // The script is checked whole before anything runs.
+    std::unique_ptr<engine::ScriptRunner> script;
+    if (!o.script.empty()) {
+        if (!o.headless) return Fail("--script needs --headless");
+        auto loaded = engine::ScriptRunner::Load(o.script);
+        if (!loaded) return Fail(loaded.ErrorText());
+        script = std::move(loaded.Value());
+    }
+
+    if (auto list = engine::Scenes::LoadSceneList(); !list) return Fail(list.ErrorText());
+    if (engine::Scenes::Count() == 0) return Fail("scenes.json lists no scene");
+    std::string first = o.scene.empty() ? engine::Scenes::SceneList().front() : o.scene;
+    if (auto loaded = engine::Scenes::LoadNow(first); !loaded)
+        return Fail("scene '" + first + "' did not load: " + loaded.ErrorText());
+
+    if (o.headless) return RunHeadless(o, script.get());
+#ifdef GLIMWISE_WINDOW
+    return RunWindow(o);
+#else
+    return kExitBad;
+#endif
+}

@@ -20,7 +20,8 @@ SceneObject::~SceneObject() {
 void SceneObject::SetActive(bool active) {
     if (m_activeSelf == active) return;
     m_activeSelf = active;
-    if (Log::TraceEnabled()) Log::Trace("active", m_name + (active ? " true" : " false"));
+    // The loader sets the starting flag of unbuilt objects; that is no change to report.
+    if (m_built && Log::TraceEnabled()) Log::Trace("active", m_name + (active ? " true" : " false"));
     if (m_built && !m_destroying) World::Get().OnActiveChanged(*this);
 }
 

@@ -1,0 +1,284 @@
+// The script commands that drive input, the screen and the clock.
+#include <cmath>
+#include <cstdlib>
+
+#include "engine/core/Clock.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "engine/platform/Screen.h"
+#include "engine/platform/headless/ScreenTargets.h"
+#include "engine/platform/headless/ScriptRunner.h"
+#include "engine/platform/headless/ScriptedPointer.h"
+
+#if __has_include("engine/ui/Button.h")
+#include "engine/ui/Button.h"
+#define GLIMWISE_SCRIPT_BUTTON 1
+#endif
+#if __has_include("engine/ui/Slider.h")
+#include "engine/ui/Slider.h"
+#define GLIMWISE_SCRIPT_SLIDER 1
+#endif
+
+namespace engine {
+
+namespace {
+
+constexpr int kDragFrames = 10;
+constexpr int kPinchFrames = 10;
+
+bool ToFloat(const std::string& s, float& out) {
+    if (s.empty()) return false;
+    char* end = nullptr;
+    double v = std::strtod(s.c_str(), &end);
+    if (!end || *end != '\0' || !std::isfinite(v)) return false;
+    out = static_cast<float>(v);
+    return true;
+}
+
+Result<void> Numbers(const ScriptLine& line, size_t count, const char* usage) {
+    if (line.args.size() != count) return MakeError(std::string("usage: ") + usage);
+    for (auto& a : line.args) {
+        float f;
+        if (!ToFloat(a, f)) return MakeError("'" + a + "' is not a number (usage: " + usage + ")");
+    }
+    return {};
+}
+
+float Arg(const ScriptLine& line, size_t i) {
+    float f = 0;
+    ToFloat(line.args[i], f);
+    return f;
+}
+
+Vector2 Point(const ScriptLine& line, size_t i) {
+    return {Arg(line, i), Arg(line, i + 1)};
+}
+
+// A name (spaces allowed) followed by `numbers` numbers.
+Result<void> NameThenNumbers(const ScriptLine& line, size_t numbers, const char* usage) {
+    if (line.args.size() < numbers + 1) return MakeError(std::string("usage: ") + usage);
+    for (size_t i = line.args.size() - numbers; i < line.args.size(); ++i) {
+        float f;
+        if (!ToFloat(line.args[i], f))
+            return MakeError("'" + line.args[i] + "' is not a number (usage: " + usage + ")");
+    }
+    return {};
+}
+
+std::string LeadingName(const ScriptLine& line, size_t numbers) {
+    std::string rest = line.rest;
+    for (size_t k = 0; k < numbers; ++k) {
+        size_t cut = rest.find_last_of(" \t");
+        rest = cut == std::string::npos ? std::string() : rest.substr(0, cut);
+        size_t end = rest.find_last_not_of(" \t");
+        rest = end == std::string::npos ? std::string() : rest.substr(0, end + 1);
+    }
+    return rest;
+}
+
+void Tap(Vector2 p, ScriptRunner& runner) {
+    ScriptedPointer::Down(p);
+    runner.Later(1, [p] { ScriptedPointer::Up(p); });
+}
+
+Result<int> ButtonArg(const std::string& s) {
+    if (s == "0" || s == "left") return 0;
+    if (s == "1" || s == "right") return 1;
+    if (s == "2" || s == "middle") return 2;
+    return MakeError("'" + s + "' is not a pointer button (0, 1, 2, left, right or middle)");
+}
+
+ScriptCommand OneOfWords(std::vector<std::string> words, std::string what) {
+    ScriptCommand c;
+    c.check = [words](const ScriptLine& line) -> Result<void> {
+        std::string all;
+        for (auto& w : words) all += (all.empty() ? "" : "|") + w;
+        if (line.args.size() != 1) return MakeError("usage: " + line.command + " " + all);
+        for (auto& w : words)
+            if (line.args[0] == w) return {};
+        return MakeError("'" + line.args[0] + "' is not one of " + all);
+    };
+    c.run = [what](const ScriptLine& line, ScriptRunner& runner) -> Result<void> {
+        Log::Warning(runner.Where(line) + ": '" + line.command + " " + line.args[0] +
+                     "' ignored: " + what);
+        return {};
+    };
+    return c;
+}
+
+Result<void> NeedName(const ScriptLine& line) {
+    if (line.rest.empty()) return MakeError("usage: " + line.command + " NAME");
+    return {};
+}
+
+}  // namespace
+
+void RegisterBuiltinScriptCommands() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    auto add = [](const char* name, ScriptCommand c) {
+        ScriptRunner::RegisterCommand(name, std::move(c));
+    };
+
+    add("tap", {[](const ScriptLine& l) { return Numbers(l, 2, "tap X Y"); },
+                [](const ScriptLine& l, ScriptRunner& r) -> Result<void> {
+                    Tap(Point(l, 0), r);
+                    return {};
+                }});
+    add("down", {[](const ScriptLine& l) { return Numbers(l, 2, "down X Y"); },
+                 [](const ScriptLine& l, ScriptRunner&) -> Result<void> {
+                     ScriptedPointer::Down(Point(l, 0));
+                     return {};
+                 }});
+    add("move", {[](const ScriptLine& l) { return Numbers(l, 2, "move X Y"); },
+                 [](const ScriptLine& l, ScriptRunner&) -> Result<void> {
+                     ScriptedPointer::Move(Point(l, 0));
+                     return {};
+                 }});
+    add("up", {[](const ScriptLine& l) { return Numbers(l, 2, "up X Y"); },
+               [](const ScriptLine& l, ScriptRunner&) -> Result<void> {
+                   ScriptedPointer::Up(Point(l, 0));
+                   return {};
+               }});
+    add("tap-object", {NeedName, [](const ScriptLine& l, ScriptRunner& r) -> Result<void> {
+                           auto p = ScreenTargets::ObjectPoint(l.rest);
+                           if (!p) return p.TakeError();
+                           Tap(p.Value(), r);
+                           return {};
+                       }});
+    add("click-button", {NeedName, [](const ScriptLine& l, ScriptRunner& r) -> Result<void> {
+                             SceneObject* o = World::Get().FindActiveByName(l.rest);
+                             if (!o) return MakeError("no active object named '" + l.rest + "'");
+#ifdef GLIMWISE_SCRIPT_BUTTON
+                             if (!o->GetComponent<Button>())
+                                 return MakeError("'" + l.rest + "' has no Button");
+#endif
+                             auto p = ScreenTargets::ObjectPoint(*o);
+                             if (!p) return p.TakeError();
+                             Tap(p.Value(), r);
+                             return {};
+                         }});
+    add("drag-object",
+        {[](const ScriptLine& l) { return NameThenNumbers(l, 2, "drag-object NAME X Y"); },
+         [](const ScriptLine& l, ScriptRunner& r) -> Result<void> {
+             std::string name = LeadingName(l, 2);
+             auto from = ScreenTargets::ObjectPoint(name);
+             if (!from) return from.TakeError();
+             Vector2 a = from.Value();
+             Vector2 b = Point(l, l.args.size() - 2);
+             ScriptedPointer::Down(a);
+             for (int k = 1; k <= kDragFrames; ++k) {
+                 Vector2 p = Vector2::Lerp(a, b, static_cast<float>(k) / kDragFrames);
+                 r.Later(k, [p] { ScriptedPointer::Move(p); });
+             }
+             r.Later(kDragFrames + 1, [b] { ScriptedPointer::Up(b); });
+             return {};
+         }});
+    add("wheel", {[](const ScriptLine& l) { return Numbers(l, 1, "wheel DELTA"); },
+                  [](const ScriptLine& l, ScriptRunner&) -> Result<void> {
+                      Input::QueueWheel(Arg(l, 0));
+                      return {};
+                  }});
+    add("axis", {[](const ScriptLine& l) { return Numbers(l, 2, "axis DX DY"); },
+                 [](const ScriptLine& l, ScriptRunner&) -> Result<void> {
+                     Input::QueueAxis(Arg(l, 0), Arg(l, 1));
+                     return {};
+                 }});
+    for (bool down : {true, false}) {
+        add(down ? "hold" : "release", {[](const ScriptLine& l) -> Result<void> {
+                                            if (l.args.size() != 1)
+                                                return MakeError("usage: " + l.command + " BUTTON");
+                                            auto b = ButtonArg(l.args[0]);
+                                            if (!b) return b.TakeError();
+                                            return {};
+                                        },
+                                        [down](const ScriptLine& l, ScriptRunner&) -> Result<void> {
+                                            Input::QueueMouseButton(ButtonArg(l.args[0]).Value(),
+                                                                    down,
+                                                                    ScriptedPointer::Position());
+                                            return {};
+                                        }});
+    }
+    add("pinch", {[](const ScriptLine& l) { return Numbers(l, 5, "pinch X1 Y1 X2 Y2 SPREAD"); },
+                  [](const ScriptLine& l, ScriptRunner& r) -> Result<void> {
+                      Vector2 a = Point(l, 0), b = Point(l, 2);
+                      float spread = Arg(l, 4);
+                      Vector2 axis = b - a;
+                      float len = axis.Length();
+                      Vector2 dir = len > 1e-4f ? axis / len : Vector2{1, 0};
+                      Vector2 aEnd = a - dir * (spread * 0.5f), bEnd = b + dir * (spread * 0.5f);
+                      if (ScriptedPointer::IsDown()) ScriptedPointer::Up();
+                      Input::QueueTouch(0, TouchPhase::Began, a);
+                      Input::QueueTouch(1, TouchPhase::Began, b);
+                      for (int k = 1; k <= kPinchFrames; ++k) {
+                          float t = static_cast<float>(k) / kPinchFrames;
+                          Vector2 pa = Vector2::Lerp(a, aEnd, t), pb = Vector2::Lerp(b, bEnd, t);
+                          r.Later(k, [pa, pb] {
+                              Input::QueueTouch(0, TouchPhase::Moved, pa);
+                              Input::QueueTouch(1, TouchPhase::Moved, pb);
+                          });
+                      }
+                      r.Later(kPinchFrames + 1, [aEnd, bEnd] {
+                          Input::QueueTouch(0, TouchPhase::Ended, aEnd);
+                          Input::QueueTouch(1, TouchPhase::Ended, bEnd);
+                      });
+                      return {};
+                  }});
+    add("set-slider",
+        {[](const ScriptLine& l) { return NameThenNumbers(l, 1, "set-slider NAME VALUE"); },
+         [](const ScriptLine& l, ScriptRunner&) -> Result<void> {
+             std::string name = LeadingName(l, 1);
+             SceneObject* o = World::Get().FindActiveByName(name);
+             if (!o) return MakeError("no active object named '" + name + "'");
+#ifdef GLIMWISE_SCRIPT_SLIDER
+             auto* slider = o->GetComponent<Slider>();
+             if (!slider) return MakeError("'" + name + "' has no Slider");
+             slider->SetValue(Arg(l, l.args.size() - 1));
+             return {};
+#else
+             return MakeError("this build has no sliders");
+#endif
+         }});
+    add("screen", {[](const ScriptLine& l) -> Result<void> {
+                       int w = 0, h = 0;
+                       char extra = 0;
+                       if (l.args.size() != 1 ||
+                           std::sscanf(l.args[0].c_str(), "%dx%d%c", &w, &h, &extra) != 2 ||
+                           w <= 0 || h <= 0)
+                           return MakeError("usage: screen WIDTHxHEIGHT (pixels)");
+                       return {};
+                   },
+                   [](const ScriptLine& l, ScriptRunner&) -> Result<void> {
+                       int w = 0, h = 0;
+                       std::sscanf(l.args[0].c_str(), "%dx%d", &w, &h);
+                       Screen::SetSize(w, h);
+                       return {};
+                   }});
+    add("clock-advance", {[](const ScriptLine& l) -> Result<void> {
+                              float s = 0;
+                              if (l.args.size() != 1 || !ToFloat(l.args[0], s) || s < 0)
+                                  return MakeError("usage: clock-advance SECONDS (not negative)");
+                              return {};
+                          },
+                          [](const ScriptLine& l, ScriptRunner&) -> Result<void> {
+                              if (!Clock::IsFake())
+                                  return MakeError("the clock is real; run with --fake-clock");
+                              Clock::Advance(Arg(l, 0));
+                              return {};
+                          }});
+    add("ad",
+        OneOfWords({"reward", "close", "click", "fail-show"}, "no advert stand-in is running"));
+    add("consent", OneOfWords({"accept", "decline"}, "no consent stand-in is running"));
+    add("quit", {[](const ScriptLine& l) -> Result<void> {
+                     if (!l.args.empty()) return MakeError("quit takes no argument");
+                     return {};
+                 },
+                 [](const ScriptLine&, ScriptRunner& r) -> Result<void> {
+                     r.RequestQuit();
+                     return {};
+                 }});
+}
+
+}  // namespace engine

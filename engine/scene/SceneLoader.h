@@ -1,0 +1,75 @@
+// SceneLoader: scene and template files (JSON) -> scene objects, all or nothing.
+//
+// A file is {"objects": [ OBJECT, ... ]}; objects are built in file order. OBJECT keys:
+//   "id"         string, unique in the file, no '/'; what references and "parent" name
+//   "name"       string (default: the id; for a template instance, the template root's name)
+//   "tag"        string (default "Untagged")
+//   "active"     bool (default true); an inactive object gets OnCreated on first activation
+//   "parent"     id of another object of the same file (local transform is relative to it)
+//   "transform"  {"position": [x, y(, z)], "rotation": [x, y, z] Euler degrees or
+//                 [x, y, z, w], "scale": [x, y(, z)]}; a two-number scale keeps z = 1
+//   "components" [ {"type": "RegisteredType", "enabled": bool, FIELD: value, ...}, ... ]
+//                "type" and "enabled" are the loader's; every other key is a field of the
+//                type (TypeRegistry). References: {"ref": "<id>"} or
+//                {"ref": "<id>", "component": "Type"}.
+//   "template"   "templates/X.json": builds that template's objects here. The template
+//                root takes this object's id, parent, and (when given) name, tag, active
+//                and transform keys; "components" are added to the root after its own.
+//   "overrides"  (template instances only) {"<template-local id>": {
+//                  "name"/"tag"/"active"/"transform": as above (transform keys one by one),
+//                  "<ComponentType>": {FIELD: value, ...}   -- the first such component
+//                }}; override values resolve references against THIS file's ids.
+//
+// A template file has the same form; its first object is the root (no "parent"), every
+// other object has a parent in the template, and ids are local to the template. The
+// objects of an instance "btn" are visible to the outer file as "btn" (the root) and
+// "btn/<local id>", so {"ref": "btn/label"} reaches into an instance; override keys use
+// the same "inner/label" form for nested templates.
+//
+// Errors (unknown key, type or field, wrong JSON type, dangling reference, unknown
+// method, bad template) refuse the whole file: "FILE, object 'ID', at $.JSON.PATH: what".
+#pragma once
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Result.h"
+#include "engine/reflect/TypeInfo.h"
+
+namespace engine {
+
+class SceneObject;
+class SceneTemplate;
+
+// A parsed and structurally checked scene or template file.
+struct SceneFile {
+    struct Entry {
+        std::string id;  // may be empty
+        int parent = -1;
+        std::shared_ptr<SceneTemplate> tmpl;
+    };
+    std::string path;  // content-relative, for messages
+    Json json;
+    std::vector<Entry> entries;
+    std::unordered_map<std::string, int> byId;
+};
+
+enum class SceneFileKind { Scene, Template };
+
+class SceneLoader {
+public:
+    static Result<std::shared_ptr<const SceneFile>> ParseFile(const std::string& relativePath,
+                                                              SceneFileKind kind);
+    static Result<std::shared_ptr<const SceneFile>> ParseText(const std::string& path,
+                                                              const std::string& text,
+                                                              SceneFileKind kind);
+
+    // Creates the file's objects unbuilt (no lifecycle yet), in file order; on an error
+    // nothing stays in the world.
+    static Result<std::vector<SceneObject*>> Instantiate(const SceneFile& file, int sceneId);
+    // Destroys objects made by Instantiate that will not be built.
+    static void Discard(const std::vector<SceneObject*>& objects);
+};
+
+}  // namespace engine

@@ -1,0 +1,79 @@
+#include "engine/scene/SceneTemplate.h"
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+
+namespace engine {
+
+namespace {
+std::string RelativeToContent(const std::string& fullPath) {
+    std::string root = Assets::ContentRoot();
+    if (!root.empty() && root.back() != '/') root += '/';
+    if (fullPath.rfind(root, 0) == 0) return fullPath.substr(root.size());
+    return fullPath;
+}
+
+// Templates being parsed right now, to refuse a template that contains itself.
+std::vector<std::string>& LoadingStack() {
+    static std::vector<std::string> stack;
+    return stack;
+}
+
+SceneObject* SpawnImpl(const Asset<SceneTemplate>& tmpl, engine::Transform* parent,
+                       const Vector3* position, const Quaternion* rotation) {
+    if (!tmpl) {
+        Log::Error("Spawn: no template given");
+        return nullptr;
+    }
+    World& world = World::Get();
+    int scene = parent ? parent->Owner().SceneId() : world.CurrentSceneId();
+    auto built = SceneLoader::Instantiate(tmpl->File(), scene);
+    if (!built) {
+        Log::Error("Spawn: " + built.ErrorText());
+        return nullptr;
+    }
+    std::vector<SceneObject*>& objects = built.Value();
+    SceneObject* root = objects.front();
+    if (parent) root->Transform().SetParent(parent, false);
+    if (position) root->Transform().SetPosition(*position);
+    if (rotation) root->Transform().SetRotation(*rotation);
+    Ref<SceneObject> result(root);
+    world.Build(objects);
+    return result.Get();
+}
+}  // namespace
+
+Result<std::shared_ptr<SceneTemplate>> SceneTemplate::LoadAsset(const std::string& fullPath) {
+    std::string rel = RelativeToContent(fullPath);
+    auto& stack = LoadingStack();
+    if (std::find(stack.begin(), stack.end(), rel) != stack.end()) {
+        std::string chain;
+        for (auto& s : stack) chain += s + " -> ";
+        return MakeError(rel + ": the template contains itself (" + chain + rel + ")");
+    }
+    std::ifstream in(fullPath, std::ios::binary);
+    if (!in) return MakeError(rel + ": template file not found");
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    stack.push_back(rel);
+    auto parsed = SceneLoader::ParseText(rel, ss.str(), SceneFileKind::Template);
+    stack.pop_back();
+    if (!parsed) return parsed.TakeError();
+    return std::make_shared<SceneTemplate>(parsed.Value());
+}
+
+SceneObject* Spawn(const Asset<SceneTemplate>& tmpl, Vector3 position, Quaternion rotation,
+                   engine::Transform* parent) {
+    return SpawnImpl(tmpl, parent, &position, &rotation);
+}
+
+SceneObject* Spawn(const Asset<SceneTemplate>& tmpl, engine::Transform* parent) {
+    return SpawnImpl(tmpl, parent, nullptr, nullptr);
+}
+
+}  // namespace engine

@@ -1,0 +1,247 @@
+#include "engine/scene/Scenes.h"
+
+#include <algorithm>
+#include <deque>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/core/World.h"
+#include "engine/reflect/LoadContext.h"
+#include "engine/scene/SceneLoader.h"
+#include "engine/storage/Assets.h"
+
+namespace engine {
+
+namespace {
+
+struct Request {
+    std::string name;
+    int index;
+};
+
+struct State {
+    std::vector<std::string> list;
+    std::unordered_map<std::string, std::string> texts;
+    SceneInfo active;
+    std::deque<Request> immediate;
+    std::vector<std::shared_ptr<SceneLoadOperation>> background;
+    int64_t lastSwitchFrame = -1;
+};
+
+State& S() {
+    static State state;
+    return state;
+}
+
+// A scene name never becomes a path outside scenes/.
+bool IsPlainName(const std::string& name) {
+    return !name.empty() && name.find('/') == std::string::npos &&
+           name.find('\\') == std::string::npos && name.find("..") == std::string::npos;
+}
+
+std::string ScenePath(const std::string& name) {
+    return "scenes/" + name + ".json";
+}
+
+Result<std::shared_ptr<const SceneFile>> Parse(const std::string& name) {
+    auto& s = S();
+    if (auto it = s.texts.find(name); it != s.texts.end())
+        return SceneLoader::ParseText(ScenePath(name), it->second, SceneFileKind::Scene);
+    return SceneLoader::ParseFile(ScenePath(name), SceneFileKind::Scene);
+}
+
+Result<void> Activate(const std::string& name, int index, const SceneFile& file) {
+    World& world = World::Get();
+    auto& s = S();
+    int newId = world.NewSceneId();
+    // Built unbuilt first: a scene that does not load leaves the old one as it was.
+    auto built = SceneLoader::Instantiate(file, newId);
+    if (!built) return built.TakeError();
+    if (s.active.IsValid()) world.DestroyScene(s.active.sceneId);
+    world.SetCurrentSceneId(newId);
+    s.active = {name, index, newId};
+    world.Build(built.Value());
+    if (Log::TraceEnabled()) Log::Trace("scene-loaded", name + " " + std::to_string(index));
+    Scenes::AfterLoad.Invoke();
+    return {};
+}
+
+bool CheckListed(const std::string& name) {
+    if (!IsPlainName(name)) {
+        Log::Error("scene name '" + name + "' is not a plain scene name; nothing was loaded");
+        return false;
+    }
+    if (Scenes::IndexOf(name) < 0) {
+        Log::Error("scene '" + name + "' is not in the scene list; nothing was loaded");
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+Result<void> Scenes::LoadSceneList() {
+    const std::string path = "scenes.json";
+    auto text = Assets::ReadText(path);
+    if (!text) return text.TakeError();
+    Json j;
+    try {
+        j = Json::parse(text.Value());
+    } catch (const Json::parse_error& e) {
+        return MakeError(path + ": not valid JSON: " + e.what());
+    }
+    PlainLoadContext ctx(path);
+    if (!j.is_object() || !j.contains("scenes"))
+        return ctx.Fail("expected {\"scenes\": [\"Name\", ...]}");
+    for (auto it = j.begin(); it != j.end(); ++it)
+        if (it.key() != "scenes") {
+            PathScope scope(ctx, it.key());
+            return ctx.Fail("unknown key '" + it.key() + "'");
+        }
+    PathScope scope(ctx, "scenes");
+    const Json& scenes = j["scenes"];
+    if (!scenes.is_array()) return ctx.Fail("expected an array of scene names");
+    std::vector<std::string> names;
+    std::unordered_set<std::string> seen;
+    for (size_t i = 0; i < scenes.size(); ++i) {
+        PathScope item(ctx, "[" + std::to_string(i) + "]");
+        if (!scenes[i].is_string()) return ctx.Fail("expected a scene name");
+        std::string name = scenes[i].get<std::string>();
+        if (!IsPlainName(name)) return ctx.Fail("'" + name + "' is not a plain scene name");
+        if (!seen.insert(name).second) return ctx.Fail("scene '" + name + "' is listed twice");
+        names.push_back(std::move(name));
+    }
+    S().list = std::move(names);
+    return {};
+}
+
+void Scenes::SetSceneList(std::vector<std::string> names) {
+    S().list = std::move(names);
+}
+
+const std::vector<std::string>& Scenes::SceneList() {
+    return S().list;
+}
+
+void Scenes::Load(const std::string& name) {
+    if (!CheckListed(name)) return;
+    S().immediate.push_back({name, IndexOf(name)});
+}
+
+void Scenes::Load(int index) {
+    if (index < 0 || index >= Count()) {
+        Log::Error("scene index " + std::to_string(index) + " is not in the scene list (" +
+                   std::to_string(Count()) + " scenes); nothing was loaded");
+        return;
+    }
+    S().immediate.push_back({S().list[index], index});
+}
+
+std::shared_ptr<SceneLoadOperation> Scenes::LoadInBackground(const std::string& name) {
+    auto op = std::make_shared<SceneLoadOperation>();
+    op->m_name = name;
+    if (!CheckListed(name)) {
+        op->m_done = true;
+        op->m_failed = true;
+        return op;
+    }
+    op->m_index = IndexOf(name);
+    S().background.push_back(op);
+    return op;
+}
+
+Result<void> Scenes::LoadNow(const std::string& name) {
+    if (!IsPlainName(name)) return MakeError("scene name '" + name + "' is not a plain scene name");
+    int index = IndexOf(name);
+    if (index < 0) return MakeError("scene '" + name + "' is not in the scene list");
+    auto file = Parse(name);
+    if (!file) return file.TakeError();
+    return Activate(name, index, *file.Value());
+}
+
+SceneInfo Scenes::Active() {
+    return S().active;
+}
+
+int Scenes::Count() {
+    return static_cast<int>(S().list.size());
+}
+
+int Scenes::IndexOf(const std::string& name) {
+    auto& list = S().list;
+    auto it = std::find(list.begin(), list.end(), name);
+    return it == list.end() ? -1 : static_cast<int>(it - list.begin());
+}
+
+std::optional<SceneInfo> Scenes::FindLoaded(const std::string& name) {
+    const SceneInfo& a = S().active;
+    if (a.IsValid() && a.name == name) return a;
+    return std::nullopt;
+}
+
+void Scenes::UseSceneText(const std::string& name, std::string json) {
+    S().texts[name] = std::move(json);
+}
+
+void Scenes::RunPendingLoad() {
+    auto& s = S();
+    int64_t frame = Time::FrameCount();
+    // Background loads parse at the end of the frame that asked for them.
+    for (auto& op : s.background) {
+        if (op->m_file || op->m_done) continue;
+        auto file = Parse(op->m_name);
+        if (!file) {
+            Log::Error("scene '" + op->m_name + "' did not load: " + file.ErrorText());
+            op->m_done = op->m_failed = true;
+            continue;
+        }
+        op->m_file = file.Value();
+        op->m_requestFrame = frame;
+        op->m_progress = 0.9f;
+    }
+    std::erase_if(s.background, [](auto& op) { return op->m_done; });
+    if (s.lastSwitchFrame == frame) return;
+    if (!s.immediate.empty() ||
+        std::any_of(s.background.begin(), s.background.end(),
+                    [&](auto& op) { return op->m_allow && op->m_requestFrame < frame; }))
+        s.lastSwitchFrame = frame;
+
+    if (!s.immediate.empty()) {
+        Request req = s.immediate.front();
+        s.immediate.pop_front();
+        auto file = Parse(req.name);
+        Result<void> r =
+            file ? Activate(req.name, req.index, *file.Value()) : Result<void>(file.TakeError());
+        if (!r) Log::Error("scene '" + req.name + "' did not load: " + r.ErrorText());
+        return;
+    }
+    for (size_t i = 0; i < s.background.size(); ++i) {
+        auto op = s.background[i];
+        if (!op->m_allow || op->m_requestFrame >= frame) continue;
+        s.background.erase(s.background.begin() + static_cast<long>(i));
+        auto r = Activate(op->m_name, op->m_index, *op->m_file);
+        op->m_done = true;
+        if (r) {
+            op->m_progress = 1;
+        } else {
+            op->m_failed = true;
+            Log::Error("scene '" + op->m_name + "' did not load: " + r.ErrorText());
+        }
+        return;
+    }
+}
+
+void Scenes::Reset() {
+    auto& s = S();
+    s.list.clear();
+    s.texts.clear();
+    s.active = {};
+    s.immediate.clear();
+    s.background.clear();
+    s.lastSwitchFrame = -1;
+    AfterLoad = EventList<>();
+}
+
+}  // namespace engine

@@ -1,0 +1,178 @@
+#include "SceneFixture.h"
+
+#include "Probe.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+
+#include "engine/Engine.h"
+#include "engine/core/Clock.h"
+#include "engine/core/Time.h"
+#include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "engine/platform/Screen.h"
+#include "engine/platform/headless/ScreenTargets.h"
+#include "engine/platform/headless/ScriptedPointer.h"
+#include "engine/reflect/TypeRegistry.h"
+#include "engine/scene/Scenes.h"
+#include "engine/storage/Assets.h"
+#include "engine/storage/Files.h"
+#include "engine/storage/Prefs.h"
+#include "game/GameTypes.h"
+
+#if __has_include("engine/input/PointerRouter.h")
+#include "engine/input/PointerRouter.h"
+#define FIXTURE_HAS_ROUTER 1
+#endif
+
+namespace fs = std::filesystem;
+
+namespace {
+std::string ContentRoot() {
+    std::error_code ec;
+    if (fs::is_directory(GLIMWISE_BUILT_CONTENT, ec)) return GLIMWISE_BUILT_CONTENT;
+    return std::string(GLIMWISE_SOURCE_DIR) + "/content";
+}
+
+std::string MakeTempDir() {
+    static std::atomic<int> counter{0};
+    fs::path dir = fs::temp_directory_path() / ("glimwise-test-" + std::to_string(::getpid()) +
+                                                "-" + std::to_string(++counter));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    return dir.string();
+}
+}  // namespace
+
+void SceneFixture::InstallOnce() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    engine::InstallEngineSystems();
+    game::RegisterGameTypes(engine::TypeRegistry::Get());
+    RegisterProbe();
+}
+
+void SceneFixture::ResetGlobals() {
+    engine::World::Get().Clear();
+    engine::Scenes::Reset();
+    engine::Time::Reset();
+    engine::Input::Reset();
+#ifdef FIXTURE_HAS_ROUTER
+    engine::PointerRouter::Reset();
+#endif
+    engine::ScriptedPointer::Reset();
+    engine::Prefs::Unload();
+    engine::Clock::UseReal();
+    engine::Screen::SetSize(540, 960);
+    engine::Screen::ClearSafeArea();
+    Probe::Calls().clear();
+}
+
+SceneFixture::SceneFixture() {
+    InstallOnce();
+    engine::Log::SetEcho(false);
+    ResetGlobals();
+    engine::Assets::SetContentRoot(ContentRoot());
+    m_dataDir = MakeTempDir();
+    engine::Files::SetDataDir(m_dataDir);
+}
+
+SceneFixture::SceneFixture(std::string_view sceneJson) : SceneFixture() {
+    auto r = Load(sceneJson);
+    if (!r) ADD_FAILURE() << "the test scene did not load: " << r.ErrorText();
+}
+
+SceneFixture::~SceneFixture() {
+    ResetGlobals();
+    engine::Files::SetDataDir({});
+    std::error_code ec;
+    fs::remove_all(m_dataDir, ec);
+    if (!m_contentDir.empty()) {
+        fs::remove_all(m_contentDir, ec);
+        engine::Assets::SetContentRoot(ContentRoot());
+    }
+}
+
+void SceneFixture::WriteContent(const std::string& relativePath, std::string_view text) {
+    if (m_contentDir.empty()) {
+        m_contentDir = MakeTempDir();
+        engine::Assets::SetContentRoot(m_contentDir);
+    }
+    fs::path path = fs::path(m_contentDir) / relativePath;
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+    engine::Assets::ClearCache();
+}
+
+engine::Result<void> SceneFixture::Load(std::string_view sceneJson, const std::string& name) {
+    if (engine::Scenes::IndexOf(name) < 0) {
+        auto list = engine::Scenes::SceneList();
+        list.push_back(name);
+        engine::Scenes::SetSceneList(list);
+    }
+    engine::Scenes::UseSceneText(name, std::string(sceneJson));
+    return engine::Scenes::LoadNow(name);
+}
+
+void SceneFixture::SetScenes(const std::vector<std::pair<std::string, std::string>>& scenes) {
+    std::vector<std::string> names;
+    for (auto& [name, text] : scenes) {
+        names.push_back(name);
+        engine::Scenes::UseSceneText(name, text);
+    }
+    engine::Scenes::SetSceneList(names);
+}
+
+void SceneFixture::Step(int frames) {
+    for (int i = 0; i < frames; ++i) engine::Engine::Get().Step(m_dt);
+}
+
+void SceneFixture::StepSeconds(double seconds) {
+    double end = engine::Time::UnscaledNow() + seconds - 1e-9;
+    while (engine::Time::UnscaledNow() < end) Step();
+}
+
+void SceneFixture::Press(engine::Vector2 screen) {
+    engine::ScriptedPointer::Down(screen);
+}
+void SceneFixture::Move(engine::Vector2 screen) {
+    engine::ScriptedPointer::Move(screen);
+}
+void SceneFixture::Release(engine::Vector2 screen) {
+    engine::ScriptedPointer::Up(screen);
+}
+void SceneFixture::Release() {
+    engine::ScriptedPointer::Up();
+}
+
+void SceneFixture::Tap(engine::Vector2 screen) {
+    Press(screen);
+    Step();
+    Release(screen);
+    Step();
+}
+
+engine::Vector2 SceneFixture::ScreenPointOf(const std::string& name) {
+    auto p = engine::ScreenTargets::ObjectPoint(name);
+    if (!p) throw std::runtime_error(p.ErrorText());
+    return p.Value();
+}
+
+void SceneFixture::TapObject(const std::string& name) {
+    Tap(ScreenPointOf(name));
+}
+
+engine::SceneObject* SceneFixture::Find(const std::string& name, bool includeInactive) {
+    return engine::World::Get().FindByName(name, includeInactive);
+}
+
+engine::SceneObject& SceneFixture::Object(const std::string& name, bool includeInactive) {
+    engine::SceneObject* o = Find(name, includeInactive);
+    if (!o) throw std::runtime_error("no object named '" + name + "'");
+    return *o;
+}
