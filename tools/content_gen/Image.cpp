@@ -130,8 +130,8 @@ Image Image::Resized(int width, int height) const {
             const Tap& tap = xs[static_cast<size_t>(x)];
             Rgba sum;
             for (size_t k = 0; k < tap.weights.size(); ++k) {
-                const int sx = tap.first + static_cast<int>(k);
-                if (sx < 0 || sx >= m_width) continue;
+                // Edges repeat, so a border pixel keeps its full weight.
+                const int sx = std::clamp(tap.first + static_cast<int>(k), 0, m_width - 1);
                 const Rgba& p = At(sx, y);
                 const float w = tap.weights[k];
                 sum.r += p.r * w, sum.g += p.g * w, sum.b += p.b * w, sum.a += p.a * w;
@@ -145,8 +145,7 @@ Image Image::Resized(int width, int height) const {
         for (int x = 0; x < width; ++x) {
             Rgba sum;
             for (size_t k = 0; k < tap.weights.size(); ++k) {
-                const int sy = tap.first + static_cast<int>(k);
-                if (sy < 0 || sy >= m_height) continue;
+                const int sy = std::clamp(tap.first + static_cast<int>(k), 0, m_height - 1);
                 const Rgba& p = horizontal.At(x, sy);
                 const float w = tap.weights[k];
                 sum.r += p.r * w, sum.g += p.g * w, sum.b += p.b * w, sum.a += p.a * w;
