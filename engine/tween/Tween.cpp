@@ -5,6 +5,8 @@
 
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/ui/LayoutRect.h"
+#include "engine/ui/ScrollView.h"
 
 namespace engine {
 
@@ -93,6 +95,26 @@ TweenHandle Tween::Float(float from, float to, float seconds, Ease ease,
     return Progress(
         seconds, ease,
         [from, to, apply = std::move(apply)](float k) { apply(LerpTo(from, to, k)); }, target);
+}
+
+TweenHandle Tween::AnchoredPosition(LayoutRect& rect, Vector2 to, float seconds, Ease ease) {
+    Vector2 from = rect.AnchoredPosition();
+    LayoutRect* r = &rect;
+    return Progress(
+        seconds, ease, [r, from, to](float k) { r->SetAnchoredPosition(LerpTo(from, to, k)); },
+        &rect);
+}
+
+TweenHandle Tween::ScrollPosition(ScrollView& view, Vector2 normalizedTo, float seconds,
+                                  Ease ease) {
+    Vector2 from = view.NormalizedPosition();
+    ScrollView* v = &view;
+    return Progress(
+        seconds, ease,
+        [v, from, normalizedTo](float k) {
+            v->SetNormalizedPosition(LerpTo(from, normalizedTo, k));
+        },
+        &view);
 }
 
 TweenHandle Tween::LocalPosition(engine::Transform& transform, Vector3 to, float seconds,

@@ -6,6 +6,8 @@
 #include "engine/core/World.h"
 #include "engine/reflect/TypeRegistry.h"
 #include "engine/render/AnimationController.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/LayoutRect.h"
 
 using namespace engine;
 
@@ -184,6 +186,34 @@ TEST_F(AnimationFixture, PlayByNameDefaultStateAndDisabling) {
     EXPECT_FLOAT_EQ(c.StateTime(), 0.0f);
 }
 
+TEST_F(AnimationFixture, UiTracksAndCurves) {
+    AnimationController& c = Make(R"([{ "name": "Slide", "tracks": [
+        { "path": "Card", "property": "anchoredPosition",
+          "keys": [ { "time": 0, "value": [100, 5] }, { "time": 1, "value": [0, 5] } ] },
+        { "path": "Card", "property": "alpha", "step": true,
+          "keys": [ { "time": 0, "value": 0 }, { "time": 0.5, "value": 1 } ] },
+        { "property": "localPosition", "curves": [
+          { "keys": [ { "time": 0, "value": 0, "outTangent": 2 }, { "time": 1, "value": 2, "inTangent": 2 } ] },
+          { "keys": [ { "time": 0, "value": 7 } ] } ] } ] }])",
+                                  "", {"Card"});
+    SceneObject& card = c.Transform().Find("Card")->Owner();
+    // Components added after the controller's start: play again to bind them.
+    auto& rect = card.AddComponent<LayoutRect>();
+    auto& group = card.AddComponent<CanvasGroup>();
+    c.PlayCurrent();
+    EXPECT_EQ(rect.AnchoredPosition(), (Vector2{100, 5}));
+    EXPECT_EQ(group.Alpha(), 0.0f);
+    Steps(4, 0.1);
+    EXPECT_NEAR(rect.AnchoredPosition().x, 60.0f, 1e-3f);
+    EXPECT_EQ(group.Alpha(), 0.0f);  // held until the next key
+    EXPECT_NEAR(c.Transform().LocalPosition().x, 0.8f, 1e-4f);
+    EXPECT_EQ(c.Transform().LocalPosition().y, 7.0f);
+    Steps(6, 0.1);
+    EXPECT_EQ(rect.AnchoredPosition(), (Vector2{0, 5}));
+    EXPECT_EQ(group.Alpha(), 1.0f);
+    EXPECT_NEAR(c.Transform().LocalPosition().x, 2.0f, 1e-5f);
+}
+
 TEST_F(AnimationFixture, SceneDataErrorsNameThePlace) {
     struct Case {
         const char* json;
@@ -203,6 +233,10 @@ TEST_F(AnimationFixture, SceneDataErrorsNameThePlace) {
          "$.states[0].events[0]: event time 0.700000 is past the state's length 0.500000"},
         {R"([{ "name": "A" }, { "name": "A" }])", "$.states[1]: a second state named 'A'"},
         {R"([{ "tracks": [] }])", "$.states[0]: a state needs a name"},
+        {R"([{ "name": "A", "tracks": [ { "property": "alpha", "curves": [ { "keys": [] }, { "keys": [] } ] } ] }])",
+         "$.states[0].tracks[0].curves: a alpha track takes 1 curves, one per component"},
+        {R"([{ "name": "A", "tracks": [ { "property": "alpha" } ] }])",
+         "$.states[0].tracks[0]: a track needs either keys or curves"},
         {R"([{ "name": "A", "speed": 2 }])", "$.states[0].speed: unknown field 'speed' of a state"},
     };
     SceneObject& o = World::Get().CreateObject("panel");

@@ -6,6 +6,8 @@
 #include "engine/reflect/LoadContext.h"
 #include "engine/tween/Ease.h"
 #include "engine/tween/Tween.h"
+#include "engine/ui/LayoutRect.h"
+#include "engine/ui/ScrollView.h"
 
 using namespace engine;
 
@@ -135,6 +137,39 @@ TEST_F(TweenFixture, EndsInTheFrameAWaitOfTheSameLengthResumes) {
     EXPECT_EQ(starter.value, 1.0f);
     EXPECT_EQ(starter.completedFrame, 6);
     EXPECT_EQ(starter.resumedFrame, 6);
+}
+
+TEST_F(TweenFixture, AnchoredAndScrollPositionTweens) {
+    World& w = World::Get();
+    SceneObject& view = w.CreateObject("list");
+    auto& viewRect = view.AddComponent<LayoutRect>();
+    viewRect.SetSizeDelta({100, 100});
+    SceneObject& content = w.CreateObject("content", &view.Transform());
+    auto& contentRect = content.AddComponent<LayoutRect>();
+    contentRect.SetSizeDelta({100, 500});
+    auto& scroll = view.AddComponent<ScrollView>();
+    scroll.content = Ref<LayoutRect>(contentRect);
+    scroll.viewport = Ref<LayoutRect>(viewRect);
+    scroll.SetNormalizedPosition({0, 1});
+    ASSERT_NEAR(scroll.VerticalNormalizedPosition(), 1.0f, 1e-4f);
+
+    SceneObject& label = w.CreateObject("label", &view.Transform());
+    auto& labelRect = label.AddComponent<LayoutRect>();
+    labelRect.SetAnchoredPosition({800, 20});
+    Tween::AnchoredPosition(labelRect, {0, 20}, 0.5f, Ease::OutBack);
+    Tween::ScrollPosition(scroll, {0, 0.25f}, 0.4f, Ease::OutQuad);
+    Steps(2, 0.1);
+    EXPECT_NEAR(scroll.VerticalNormalizedPosition(), 1 - 0.75f * Evaluate(Ease::OutQuad, 0.5f),
+                1e-4f);
+    EXPECT_LT(labelRect.AnchoredPosition().x, 800.0f);
+    Steps(3, 0.1);
+    EXPECT_NEAR(scroll.VerticalNormalizedPosition(), 0.25f, 1e-4f);
+    EXPECT_EQ(labelRect.AnchoredPosition(), (Vector2{0, 20}));
+
+    TweenHandle h = Tween::AnchoredPosition(labelRect, {50, 50}, 1.0f);
+    Destroy(label);
+    Steps(2, 0.1);
+    EXPECT_FALSE(h.IsAlive());
 }
 
 TEST_F(TweenFixture, ScaledByDefaultUnscaledOnRequest) {
