@@ -2,22 +2,42 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+
 #include "engine/platform/sdl/SdlGeometryBatch.h"
+#include "engine/platform/sdl/SdlTextCache.h"
 #include "engine/platform/sdl/SdlTextureCache.h"
+#include "engine/platform/sdl/SdlUiPass.h"
+#include "engine/platform/sdl/SdlWorldPass.h"
+#include "engine/render/Camera.h"
 
 namespace engine {
 
 SdlPainter::SdlPainter(SDL_Renderer* renderer)
     : m_renderer(renderer),
       m_textures(std::make_unique<SdlTextureCache>(renderer)),
-      m_batch(std::make_unique<SdlGeometryBatch>(renderer)) {}
+      m_batch(std::make_unique<SdlGeometryBatch>(renderer)),
+      m_text(std::make_unique<SdlTextCache>(renderer)),
+      m_world(std::make_unique<SdlWorldPass>(*m_batch, *m_textures)),
+      m_ui(std::make_unique<SdlUiPass>(*m_batch, *m_textures, *m_text)) {}
 
 SdlPainter::~SdlPainter() = default;
 
+namespace {
+Uint8 ToByte(float v) {
+    return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
+}
+}  // namespace
+
 void SdlPainter::Draw() {
-    SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
-    SDL_RenderSetClipRect(m_renderer, nullptr);
+    // Without a main camera the world is not drawn and the frame clears to black.
+    const Camera* camera = Camera::Main();
+    Color bg = camera ? camera->BackgroundColor() : Color::Black();
+    m_batch->SetClip(nullptr);
+    SDL_SetRenderDrawColor(m_renderer, ToByte(bg.r), ToByte(bg.g), ToByte(bg.b), 255);
     SDL_RenderClear(m_renderer);
+    if (camera) m_world->Draw(*camera);
+    m_ui->Draw();
     m_batch->Flush();
 }
 

@@ -8,7 +8,10 @@ struct SDL_Renderer;
 namespace engine {
 
 class SdlGeometryBatch;
+class SdlTextCache;
 class SdlTextureCache;
+class SdlUiPass;
+class SdlWorldPass;
 
 class SdlPainter {
 public:
@@ -25,6 +28,9 @@ private:
     SDL_Renderer* m_renderer;
     std::unique_ptr<SdlTextureCache> m_textures;
     std::unique_ptr<SdlGeometryBatch> m_batch;
+    std::unique_ptr<SdlTextCache> m_text;
+    std::unique_ptr<SdlWorldPass> m_world;
+    std::unique_ptr<SdlUiPass> m_ui;
 };
 
 }  // namespace engine

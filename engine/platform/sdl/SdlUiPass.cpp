@@ -1,0 +1,149 @@
+#include "engine/platform/sdl/SdlUiPass.h"
+
+#include <SDL.h>
+
+#include <cmath>
+
+#include "engine/core/SceneObject.h"
+#include "engine/core/Transform.h"
+#include "engine/platform/Screen.h"
+#include "engine/platform/sdl/SdlGeometryBatch.h"
+#include "engine/platform/sdl/SdlSpotlight.h"
+#include "engine/platform/sdl/SdlTextCache.h"
+#include "engine/platform/sdl/SdlTextureCache.h"
+#include "engine/render/Material.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/LayoutRect.h"
+#include "engine/ui/TextLabel.h"
+#include "engine/ui/UIImage.h"
+
+namespace engine {
+
+namespace {
+
+Uint8 ToByte(float v) {
+    return static_cast<Uint8>(Clamp01(v) * 255.0f + 0.5f);
+}
+SDL_Color ToSdl(Color c) {
+    return {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)};
+}
+
+// Engine pixels (origin bottom left) to window pixels (origin top left).
+SDL_FPoint ToWindow(Vector3 p) {
+    return {p.x, static_cast<float>(Screen::Height()) - p.y};
+}
+
+void ToWindow(const std::array<Vector3, 4>& corners, SDL_FPoint (&out)[4]) {
+    for (int i = 0; i < 4; ++i) out[i] = ToWindow(corners[i]);
+}
+
+SDL_Rect ToWindowRect(const Rect& r) {
+    int x0 = static_cast<int>(std::lround(r.XMin()));
+    int x1 = static_cast<int>(std::lround(r.XMax()));
+    int top = Screen::Height() - static_cast<int>(std::lround(r.YMax()));
+    int bottom = Screen::Height() - static_cast<int>(std::lround(r.YMin()));
+    return {x0, top, std::max(0, x1 - x0), std::max(0, bottom - top)};
+}
+
+}  // namespace
+
+void SdlUiPass::Draw() {
+    m_drawn = 0;
+    for (Canvas* canvas : Canvas::RootsInDrawOrder()) DrawTree(canvas->Owner());
+    m_batch.SetClip(nullptr);
+    m_text.EndFrame();
+}
+
+void SdlUiPass::DrawTree(const SceneObject& object) {
+    if (!object.IsActiveInHierarchy()) return;
+    for (const auto& component : object.Components())
+        if (auto* graphic = dynamic_cast<Graphic*>(component.get()))
+            if (graphic->IsEnabled()) DrawGraphic(*graphic);
+    for (const engine::Transform* child : object.Transform().Children()) DrawTree(child->Owner());
+}
+
+void SdlUiPass::DrawGraphic(Graphic& graphic) {
+    if (graphic.DrawColor().a <= 0) return;  // hit area only
+    Rect clipRect;
+    SDL_Rect clip{};
+    const SDL_Rect* clipPtr = nullptr;
+    if (graphic.ScreenClip(clipRect)) {
+        clip = ToWindowRect(clipRect);
+        if (clip.w <= 0 || clip.h <= 0) return;  // scrolled out of view
+        clipPtr = &clip;
+    }
+    m_batch.SetClip(clipPtr);
+    if (graphic.material && graphic.material->Shader() == "HintSpotlight")
+        DrawSpotlight(graphic, clipPtr);
+    else if (auto* image = dynamic_cast<UIImage*>(&graphic))
+        DrawImage(*image, clipPtr);
+    else if (auto* label = dynamic_cast<TextLabel*>(&graphic))
+        DrawText(*label, clipPtr);
+}
+
+void SdlUiPass::DrawImage(UIImage& image, const SDL_Rect*) {
+    SDL_FPoint pos[4];
+    ToWindow(image.DrawCorners(), pos);
+    Color color = image.DrawColor();
+    const SdlTexture* texture = nullptr;
+    if (image.GetSprite()) texture = m_textures.Get(image.GetSprite()->TexturePath());
+    if (!texture) {
+        // A plain rectangle of its colour (also what a sprite that failed to load leaves).
+        if (image.GetSprite()) return;
+        const SDL_FPoint uv[4] = {};
+        m_batch.Quad(nullptr, pos, uv, ToSdl(color), color.a < 1);
+        ++m_drawn;
+        return;
+    }
+    const Sprite& sprite = *image.GetSprite();
+    Rect rect = sprite.Rect();
+    Vector2 size = sprite.TextureSize();
+    float u0 = rect.XMin() / size.x, u1 = rect.XMax() / size.x;
+    float v0 = 1 - rect.YMin() / size.y, v1 = 1 - rect.YMax() / size.y;
+    const SDL_FPoint uv[4] = {{u0, v0}, {u0, v1}, {u1, v1}, {u1, v0}};
+    m_batch.Quad(texture->texture, pos, uv, ToSdl(color), !(texture->opaque && color.a >= 1));
+    ++m_drawn;
+}
+
+void SdlUiPass::DrawText(TextLabel& label, const SDL_Rect*) {
+    if (label.Text().empty()) return;
+    SDL_Texture* texture = m_text.Get(label);
+    if (!texture) return;
+    SDL_FPoint pos[4];
+    ToWindow(label.BitmapCorners(), pos);
+    const SDL_FPoint uv[4] = {{0, 1}, {0, 0}, {1, 0}, {1, 1}};
+    m_batch.Quad(texture, pos, uv, ToSdl(label.DrawColor()));
+    ++m_drawn;
+}
+
+void SdlUiPass::DrawSpotlight(Graphic& graphic, const SDL_Rect* clip) {
+    const Material& m = *graphic.material;
+    Color color = graphic.DrawColor();
+    if (m.HasProperty("_Color")) color = color * m.GetColor("_Color");
+    auto corners = graphic.WorldCorners();
+    Rect area{corners[0].x, corners[0].y, 0, 0};
+    float x1 = area.x, y1 = area.y;
+    for (const Vector3& c : corners) {
+        area.x = std::min(area.x, c.x);
+        area.y = std::min(area.y, c.y);
+        x1 = std::max(x1, c.x);
+        y1 = std::max(y1, c.y);
+    }
+    area.width = x1 - area.x;
+    area.height = y1 - area.y;
+
+    // Centre in viewport units; radius and soft edge in viewport heights.
+    const float w = static_cast<float>(Screen::Width()), h = static_cast<float>(Screen::Height());
+    Vector4 centre = m.GetVector("_MaskCenter");
+    SpotlightShape shape;
+    shape.area = ToWindowRect(area);
+    shape.centre = {centre.x * w, h - centre.y * h};
+    shape.radius = m.GetFloat("_MaskRadius") * h;
+    shape.fade = m.GetFloat("_Fade") * h;
+    shape.color = ToSdl(color);
+    engine::DrawSpotlight(m_batch, shape, clip);
+    ++m_drawn;
+}
+
+}  // namespace engine
