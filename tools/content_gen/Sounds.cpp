@@ -95,7 +95,7 @@ std::vector<float> Failed() {
         const float sag = t > 1.1f ? 0.75f + 0.25f * std::cos(kTwoPi * 4.5f * (t - 1.1f)) : 1.0f;
         s[i] = low.Process(s[i]) * sag;
     }
-    track.Normalise(0.8f);
+    track.Normalise(0.65f);  // held brass is loud for its peak
     return track.Samples();
 }
 
