@@ -2,25 +2,43 @@
 #include "game/GameTypes.h"
 
 #include "engine/reflect/TypeRegistry.h"
+#include "game/screens/PlaceholderStageNavigation.h"
+#include "game/screens/PlaceholderTitle.h"
 #include "game/services/AudioManager.h"
 #include "game/services/InputBlockerManager.h"
+#include "game/services/MusicCue.h"
 #include "game/settings/GlimwiseSetting.h"
 #include "game/settings/MultiLanguageModel.h"
+#include "game/stage_play/ConfettiBurst.h"
+#include "game/stage_play/DialogToast.h"
+#include "game/stage_play/HiddenObj.h"
+#include "game/stage_play/HiddenObjUI.h"
+#include "game/stage_play/HiddenScrollView.h"
+#include "game/stage_play/LevelManager.h"
 
 namespace game {
 
 void RegisterGameTypes(engine::TypeRegistry& registry) {
     // -- stage play --
+    registry.Add<HiddenObj>("HiddenObj");
+    registry.Add<LevelManager>("LevelManager");
+    registry.Add<HiddenScrollView>("HiddenScrollView");
+    registry.Add<HiddenObjUI>("HiddenObjUI");
+    registry.Add<DialogToast>("DialogToast");
+    registry.Add<ConfettiBurst>("ConfettiBurst");
     // -- services --
     registry.Add<AudioManager>("AudioManager");
     registry.AddRecord<NamedFxSource>("NamedFxSource");
     registry.Add<InputBlockerManager>("InputBlockerManager");
+    registry.Add<MusicCue>("MusicCue");
     // -- settings --
     registry.AddRecord<GlimwiseSetting>("GlimwiseSetting");
     registry.AddRecord<MultiLanguageModel>("MultiLanguageModel");
     registry.AddRecord<MultiLanguageTextModel>("MultiLanguageTextModel");
     registry.AddRecord<MultiLanguageTextListModel>("MultiLanguageTextListModel");
     // -- screens --
+    registry.Add<PlaceholderTitle>("PlaceholderTitle");
+    registry.Add<PlaceholderStageNavigation>("PlaceholderStageNavigation");
 }
 
 }  // namespace game
