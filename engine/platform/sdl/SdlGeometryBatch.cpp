@@ -1,6 +1,37 @@
 #include "engine/platform/sdl/SdlGeometryBatch.h"
 
+#include <cmath>
+#include <utility>
+
 namespace engine {
+
+namespace {
+
+struct RectShape {
+    SDL_FRect dst;
+    double angle;  // degrees clockwise on the screen
+    bool mirrored;
+};
+
+// The quad (corners in order around it) as a rotated rectangle, when it is one.
+bool AsRectangle(const SDL_FPoint (&p)[4], RectShape& out) {
+    const float ex = p[3].x - p[0].x, ey = p[3].y - p[0].y;  // along the bottom edge
+    const float fx = p[1].x - p[0].x, fy = p[1].y - p[0].y;  // up the left edge
+    if (std::fabs(p[0].x + ex + fx - p[2].x) > 0.25f ||
+        std::fabs(p[0].y + ey + fy - p[2].y) > 0.25f)
+        return false;
+    const float w = std::hypot(ex, ey), h = std::hypot(fx, fy);
+    if (w < 1e-3f || h < 1e-3f) return false;
+    if (std::fabs(ex * fx + ey * fy) > 1e-3f * w * h) return false;  // sheared
+    const float cx = (p[0].x + p[2].x) * 0.5f, cy = (p[0].y + p[2].y) * 0.5f;
+    out.dst = {cx - w * 0.5f, cy - h * 0.5f, w, h};
+    out.angle = std::atan2(ey, ex) * 180.0 / 3.14159265358979323846;
+    // Window y runs down: an upright quad has its top edge at smaller y, so e x f < 0.
+    out.mirrored = ex * fy - ey * fx > 0;
+    return true;
+}
+
+}  // namespace
 
 void SdlGeometryBatch::Begin(SDL_Texture* texture, bool blend) {
     if (texture == m_texture && blend == m_blend) return;
@@ -21,6 +52,59 @@ void SdlGeometryBatch::Quad(SDL_Texture* texture, const SDL_FPoint (&pos)[4],
     int base = static_cast<int>(m_vertices.size());
     for (int i = 0; i < 4; ++i) m_vertices.push_back({pos[i], colors[i], uv[i]});
     for (int i : {0, 1, 2, 0, 2, 3}) m_indices.push_back(base + i);
+}
+
+void SdlGeometryBatch::Image(SDL_Texture* texture, int textureWidth, int textureHeight,
+                             const SDL_Rect& texels, bool flipX, bool flipY,
+                             const SDL_FPoint (&pos)[4], SDL_Color color, bool blend) {
+    RectShape shape;
+    if (AsRectangle(pos, shape)) {
+        Flush();
+        int flip =
+            (flipX ? SDL_FLIP_HORIZONTAL : 0) | ((flipY != shape.mirrored) ? SDL_FLIP_VERTICAL : 0);
+        SDL_SetTextureBlendMode(texture, blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+        SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
+        SDL_SetTextureAlphaMod(texture, color.a);
+        if (std::fabs(shape.angle) < 1e-3 && flip == 0)
+            SDL_RenderCopyF(m_renderer, texture, &texels, &shape.dst);
+        else
+            SDL_RenderCopyExF(m_renderer, texture, &texels, &shape.dst, shape.angle, nullptr,
+                              static_cast<SDL_RendererFlip>(flip));
+        SDL_SetTextureColorMod(texture, 255, 255, 255);
+        SDL_SetTextureAlphaMod(texture, 255);
+        ++m_drawCalls;
+        return;
+    }
+    const float tw = static_cast<float>(textureWidth), th = static_cast<float>(textureHeight);
+    float u0 = static_cast<float>(texels.x) / tw, u1 = static_cast<float>(texels.x + texels.w) / tw;
+    float vTop = static_cast<float>(texels.y) / th;
+    float vBottom = static_cast<float>(texels.y + texels.h) / th;
+    if (flipX) std::swap(u0, u1);
+    if (flipY) std::swap(vTop, vBottom);
+    const SDL_FPoint uv[4] = {{u0, vBottom}, {u0, vTop}, {u1, vTop}, {u1, vBottom}};
+    Quad(texture, pos, uv, color, blend);
+}
+
+void SdlGeometryBatch::Fill(const SDL_FPoint (&pos)[4], SDL_Color color) {
+    RectShape shape;
+    if (AsRectangle(pos, shape) && std::fabs(std::remainder(shape.angle, 90.0)) < 1e-3) {
+        Flush();
+        SDL_FRect box = shape.dst;
+        if (std::fabs(std::remainder(shape.angle, 180.0)) > 1e-3) {  // a quarter turn
+            const float cx = box.x + box.w * 0.5f, cy = box.y + box.h * 0.5f;
+            std::swap(box.w, box.h);
+            box.x = cx - box.w * 0.5f;
+            box.y = cy - box.h * 0.5f;
+        }
+        SDL_SetRenderDrawBlendMode(m_renderer,
+                                   color.a < 255 ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(m_renderer, color.r, color.g, color.b, color.a);
+        SDL_RenderFillRectF(m_renderer, &box);
+        ++m_drawCalls;
+        return;
+    }
+    const SDL_FPoint uv[4] = {};
+    Quad(nullptr, pos, uv, color, color.a < 255);
 }
 
 void SdlGeometryBatch::Triangles(const SDL_Vertex* vertices, int count) {

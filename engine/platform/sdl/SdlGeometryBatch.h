@@ -16,6 +16,12 @@ public:
               SDL_Color color, bool blend = true);
     void Quad(SDL_Texture* texture, const SDL_FPoint (&pos)[4], const SDL_FPoint (&uv)[4],
               const SDL_Color (&colors)[4], bool blend = true);
+    // A texture's rectangle of texels (origin top left) drawn onto the quad: a rotated copy
+    // when the quad is a rectangle (exact and fast on every renderer), else two triangles.
+    void Image(SDL_Texture* texture, int textureWidth, int textureHeight, const SDL_Rect& texels,
+               bool flipX, bool flipY, const SDL_FPoint (&pos)[4], SDL_Color color, bool blend);
+    // A plain quad; a filled rectangle when it is one.
+    void Fill(const SDL_FPoint (&pos)[4], SDL_Color color);
     // Plain-coloured triangles, three vertices each (texture coordinates unused).
     void Triangles(const SDL_Vertex* vertices, int count);
     // nullptr: no clipping. Flushes when it changes.

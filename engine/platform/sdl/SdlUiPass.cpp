@@ -9,6 +9,7 @@
 #include "engine/platform/Screen.h"
 #include "engine/platform/sdl/SdlGeometryBatch.h"
 #include "engine/platform/sdl/SdlSpotlight.h"
+#include "engine/platform/sdl/SdlTexels.h"
 #include "engine/platform/sdl/SdlTextCache.h"
 #include "engine/platform/sdl/SdlTextureCache.h"
 #include "engine/render/Material.h"
@@ -91,18 +92,12 @@ void SdlUiPass::DrawImage(UIImage& image, const SDL_Rect*) {
     if (!texture) {
         // A plain rectangle of its colour (also what a sprite that failed to load leaves).
         if (image.GetSprite()) return;
-        const SDL_FPoint uv[4] = {};
-        m_batch.Quad(nullptr, pos, uv, ToSdl(color), color.a < 1);
+        m_batch.Fill(pos, ToSdl(color));
         ++m_drawn;
         return;
     }
-    const Sprite& sprite = *image.GetSprite();
-    Rect rect = sprite.Rect();
-    Vector2 size = sprite.TextureSize();
-    float u0 = rect.XMin() / size.x, u1 = rect.XMax() / size.x;
-    float v0 = 1 - rect.YMin() / size.y, v1 = 1 - rect.YMax() / size.y;
-    const SDL_FPoint uv[4] = {{u0, v0}, {u0, v1}, {u1, v1}, {u1, v0}};
-    m_batch.Quad(texture->texture, pos, uv, ToSdl(color), !(texture->opaque && color.a >= 1));
+    m_batch.Image(texture->texture, texture->width, texture->height, TexelRect(*image.GetSprite()),
+                  false, false, pos, ToSdl(color), !(texture->opaque && color.a >= 1));
     ++m_drawn;
 }
 
@@ -110,10 +105,11 @@ void SdlUiPass::DrawText(TextLabel& label, const SDL_Rect*) {
     if (label.Text().empty()) return;
     SDL_Texture* texture = m_text.Get(label);
     if (!texture) return;
+    const TextBitmap& bitmap = label.Bitmap();
     SDL_FPoint pos[4];
     ToWindow(label.BitmapCorners(), pos);
-    const SDL_FPoint uv[4] = {{0, 1}, {0, 0}, {1, 0}, {1, 1}};
-    m_batch.Quad(texture, pos, uv, ToSdl(label.DrawColor()));
+    m_batch.Image(texture, bitmap.width, bitmap.height, {0, 0, bitmap.width, bitmap.height}, false,
+                  false, pos, ToSdl(label.DrawColor()), true);
     ++m_drawn;
 }
 

@@ -10,6 +10,7 @@
 #include "engine/core/World.h"
 #include "engine/platform/Screen.h"
 #include "engine/platform/sdl/SdlGeometryBatch.h"
+#include "engine/platform/sdl/SdlTexels.h"
 #include "engine/platform/sdl/SdlTextureCache.h"
 #include "engine/render/BoxMesh.h"
 #include "engine/render/Camera.h"
@@ -121,16 +122,9 @@ void SdlWorldPass::DrawSprite(const Camera& camera, const SpriteRenderer& r) {
     SDL_FPoint pos[4];
     for (int i = 0; i < 4; ++i)
         if (!Project(camera, corners[i], pos[i])) return;
-    // Sprite rectangles count texels from the bottom left; texture coordinates from the top.
-    Rect rect = sprite.Rect();
-    Vector2 size = sprite.TextureSize();
-    float u0 = rect.XMin() / size.x, u1 = rect.XMax() / size.x;
-    float v0 = 1 - rect.YMin() / size.y, v1 = 1 - rect.YMax() / size.y;
-    if (r.FlipX()) std::swap(u0, u1);
-    if (r.FlipY()) std::swap(v0, v1);
-    const SDL_FPoint uv[4] = {{u0, v0}, {u0, v1}, {u1, v1}, {u1, v0}};
     Color c = r.GetColor();
-    m_batch.Quad(texture->texture, pos, uv, ToSdl(c), !(texture->opaque && c.a >= 1));
+    m_batch.Image(texture->texture, texture->width, texture->height, TexelRect(sprite), r.FlipX(),
+                  r.FlipY(), pos, ToSdl(c), !(texture->opaque && c.a >= 1));
     ++m_drawn;
 }
 
