@@ -55,6 +55,8 @@ public:
 
     // Bumped whenever this transform or one of its parents moves; lets caches notice.
     uint64_t Version() const { return m_version; }
+    // The newest version handed out to any transform: unchanged means nothing has moved.
+    static uint64_t LatestVersion();
 
 private:
     friend class SceneObject;
