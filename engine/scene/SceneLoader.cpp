@@ -15,22 +15,40 @@ namespace {
 
 using IdMap = std::unordered_map<std::string, SceneObject*>;
 
+std::string ObjectLabel(const std::string& id, size_t index) {
+    return id.empty() ? "object #" + std::to_string(index) : "object '" + id + "'";
+}
+
+// The message text is made only when something fails: loads build thousands of these.
 class FileContext final : public LoadContext {
 public:
     const IdMap* ids = nullptr;
-    std::string where;
 
+    void At(const std::string& file, const std::string* suffix = nullptr,
+            const std::string* id = nullptr, size_t index = 0) {
+        m_file = &file;
+        m_suffix = suffix;
+        m_id = id;
+        m_index = index;
+    }
     SceneObject* ResolveObject(const std::string& id) override {
         if (!ids) return nullptr;
         auto it = ids->find(id);
         return it == ids->end() ? nullptr : it->second;
     }
-    std::string Where() const override { return where; }
-};
+    std::string Where() const override {
+        std::string w = *m_file;
+        if (m_suffix) w += *m_suffix;
+        if (m_id) w += ", " + ObjectLabel(*m_id, m_index);
+        return w;
+    }
 
-std::string ObjectLabel(const std::string& id, size_t index) {
-    return id.empty() ? "object #" + std::to_string(index) : "object '" + id + "'";
-}
+private:
+    const std::string* m_file = nullptr;
+    const std::string* m_suffix = nullptr;
+    const std::string* m_id = nullptr;
+    size_t m_index = 0;
+};
 
 bool OneOf(const std::string& key, std::initializer_list<const char*> keys) {
     for (const char* k : keys)
@@ -176,8 +194,8 @@ struct PendingFields {
     Component* component;
     const TypeInfo* info;
     const Json* json;
-    std::string where;
-    std::vector<std::string> path;
+    size_t object;
+    size_t index;  // in the object's component list
 };
 
 class Builder {
@@ -200,7 +218,6 @@ public:
         for (size_t i = 0; i < n; ++i) {
             const Json& j = list[i];
             const SceneFile::Entry& e = file.entries[i];
-            std::string where = file.path + suffix + ", " + ObjectLabel(e.id, i);
             SceneObject* object = nullptr;
             if (e.tmpl) {
                 std::vector<SceneObject*> inner;
@@ -230,12 +247,7 @@ public:
                     const TypeInfo* info = TypeRegistry::Get().Find(c["type"].get<std::string>());
                     Component& comp = object->AddComponent(info->create());
                     if (c.contains("enabled") && !c["enabled"].get<bool>()) comp.SetEnabled(false);
-                    pending.push_back({&comp,
-                                       info,
-                                       &c,
-                                       where,
-                                       {"objects", "[" + std::to_string(i) + "]", "components",
-                                        "[" + std::to_string(k) + "]"}});
+                    pending.push_back({&comp, info, &c, i, k});
                 }
             }
         }
@@ -246,7 +258,7 @@ public:
             if (e.parent >= 0)
                 objects[i]->Transform().SetParent(&objects[e.parent]->Transform(), false);
             if (list[i].contains("transform")) {
-                ctx.where = file.path + suffix + ", " + ObjectLabel(e.id, i);
+                ctx.At(file.path, &suffix, &e.id, i);
                 ScopedPath path(ctx, {"objects", "[" + std::to_string(i) + "]"});
                 auto r = ApplyTransform(list[i]["transform"], &objects[i]->Transform(), ctx);
                 if (!r) return r;
@@ -256,8 +268,9 @@ public:
         // Fields, now that every id of the file resolves.
         ctx.ids = &ids;
         for (auto& p : pending) {
-            ctx.where = p.where;
-            ScopedPath path(ctx, p.path);
+            ctx.At(file.path, &suffix, &file.entries[p.object].id, p.object);
+            ScopedPath path(ctx, {"objects", "[" + std::to_string(p.object) + "]", "components",
+                                  "[" + std::to_string(p.index) + "]"});
             for (auto it = p.json->begin(); it != p.json->end(); ++it) {
                 if (it.key() == "type" || it.key() == "enabled") continue;
                 PathScope field(ctx, it.key());
@@ -273,7 +286,7 @@ public:
         for (size_t i = 0; i < n; ++i) {
             const Json& j = list[i];
             if (!j.contains("overrides")) continue;
-            ctx.where = file.path + suffix + ", " + ObjectLabel(file.entries[i].id, i);
+            ctx.At(file.path, &suffix, &file.entries[i].id, i);
             ScopedPath path(ctx, {"objects", "[" + std::to_string(i) + "]", "overrides"});
             auto r = ApplyOverrides(j["overrides"], instanceIds[i], ctx);
             if (!r) return r;
@@ -285,12 +298,6 @@ private:
     class ScopedPath {
     public:
         ScopedPath(LoadContext& ctx, std::initializer_list<std::string> parts) : m_ctx(ctx) {
-            for (auto& p : parts) {
-                ctx.PushPath(p);
-                ++m_count;
-            }
-        }
-        ScopedPath(LoadContext& ctx, const std::vector<std::string>& parts) : m_ctx(ctx) {
             for (auto& p : parts) {
                 ctx.PushPath(p);
                 ++m_count;
@@ -367,12 +374,12 @@ Result<std::shared_ptr<const SceneFile>> SceneLoader::ParseText(const std::strin
     auto file = std::make_shared<SceneFile>();
     file->path = path;
     try {
-        file->json = Json::parse(text);
+        file->json = Json::parse(text.data(), text.data() + text.size());
     } catch (const Json::parse_error& e) {
         return MakeError(path + ": not valid JSON: " + e.what());
     }
     FileContext ctx;
-    ctx.where = path;
+    ctx.At(path);
     const Json& root = file->json;
     if (!root.is_object()) return ctx.Fail("expected an object {\"objects\": [...]}");
     for (auto it = root.begin(); it != root.end(); ++it)
@@ -397,7 +404,8 @@ Result<std::shared_ptr<const SceneFile>> SceneLoader::ParseText(const std::strin
         const Json& j = list[i];
         SceneFile::Entry& e = file->entries[i];
         PathScope index(ctx, "[" + std::to_string(i) + "]");
-        ctx.where = path + ", " + ObjectLabel("", i);
+        static const std::string kNoId;
+        ctx.At(path, nullptr, &kNoId, i);
         if (!j.is_object())
             return ctx.Fail(std::string("expected an object, found ") + detail::JsonTypeName(j));
         if (j.contains("id")) {
@@ -411,7 +419,7 @@ Result<std::shared_ptr<const SceneFile>> SceneLoader::ParseText(const std::strin
             if (!file->byId.emplace(e.id, static_cast<int>(i)).second)
                 return ctx.Fail("duplicate id '" + e.id + "'");
         }
-        ctx.where = path + ", " + ObjectLabel(e.id, i);
+        ctx.At(path, nullptr, &e.id, i);
         for (auto it = j.begin(); it != j.end(); ++it) {
             const std::string& key = it.key();
             if (!OneOf(key, {"id", "name", "tag", "active", "parent", "transform", "components",
@@ -467,7 +475,7 @@ Result<std::shared_ptr<const SceneFile>> SceneLoader::ParseText(const std::strin
     for (size_t i = 0; i < list.size(); ++i) {
         SceneFile::Entry& e = file->entries[i];
         PathScope index(ctx, "[" + std::to_string(i) + "]");
-        ctx.where = path + ", " + ObjectLabel(e.id, i);
+        ctx.At(path, nullptr, &e.id, i);
         if (parents[i].empty() && !list[i].contains("parent")) {
             if (kind == SceneFileKind::Template && i > 0)
                 return ctx.Fail(
@@ -491,7 +499,7 @@ Result<std::shared_ptr<const SceneFile>> SceneLoader::ParseText(const std::strin
             if (++steps > list.size()) {
                 PathScope index(ctx, "[" + std::to_string(i) + "]");
                 PathScope scope(ctx, "parent");
-                ctx.where = path + ", " + ObjectLabel(file->entries[i].id, i);
+                ctx.At(path, nullptr, &file->entries[i].id, i);
                 return ctx.Fail("the parents form a cycle");
             }
     }

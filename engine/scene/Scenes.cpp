@@ -59,7 +59,8 @@ Result<void> Activate(const std::string& name, int index, const SceneFile& file)
     // Built unbuilt first: a scene that does not load leaves the old one as it was.
     auto built = SceneLoader::Instantiate(file, newId);
     if (!built) return built.TakeError();
-    if (s.active.IsValid()) world.DestroyScene(s.active.sceneId);
+    // After World::Clear ids start again; the same id then means the old objects are gone.
+    if (s.active.IsValid() && s.active.sceneId != newId) world.DestroyScene(s.active.sceneId);
     world.SetCurrentSceneId(newId);
     s.active = {name, index, newId};
     world.Build(built.Value());

@@ -1,0 +1,152 @@
+// The glimwise executable, headless, as scripts and CI run it.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct RunResult {
+    int status = -1;
+    std::string output;  // stdout and stderr
+};
+
+std::string Quote(const std::string& s) {
+    std::string out = "'";
+    for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
+RunResult Glimwise(const std::string& args) {
+    RunResult run;
+    std::string cmd = Quote(GLIMWISE_EXECUTABLE) + " " + args + " 2>&1";
+    FILE* p = ::popen(cmd.c_str(), "r");
+    if (!p) return run;
+    char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) run.output.append(buf, n);
+    int raw = ::pclose(p);
+    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return run;
+}
+
+class Cli : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_dir = fs::temp_directory_path() /
+                ("glimwise-cli-" + std::to_string(::getpid()) + "-" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(m_dir);
+        fs::create_directories(m_dir / "data");
+    }
+    void TearDown() override { fs::remove_all(m_dir); }
+
+    std::string Write(const std::string& rel, const std::string& text) {
+        fs::path p = m_dir / rel;
+        fs::create_directories(p.parent_path());
+        std::ofstream(p, std::ios::binary) << text;
+        return p.string();
+    }
+    std::string Path(const std::string& rel) const { return (m_dir / rel).string(); }
+    std::string DataArg() const { return "--data-dir " + Quote(Path("data")); }
+
+    fs::path m_dir;
+};
+
+}  // namespace
+
+TEST_F(Cli, RunsTheBuiltContentHeadlessAndTracesTheSceneLoad) {
+    RunResult run = Glimwise("--headless --frames 120 --trace --seed 7 --fake-clock " + DataArg());
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("[trace] f=0 t=0.000 scene-loaded Title 0\n"), std::string::npos)
+        << run.output;
+    EXPECT_EQ(run.output.find("[error]"), std::string::npos) << run.output;
+}
+
+TEST_F(Cli, ContentThatDoesNotLoadExitsTwoNamingFileAndObject) {
+    Write("content/scenes.json", R"({ "scenes": ["Tiny"] })");
+    Write("content/scenes/Tiny.json", R"({ "objects": [
+        { "id": "ok", "name": "Fine" },
+        { "id": "lamp", "name": "Lamp", "components": [ { "type": "NoSuchComponent" } ] } ] })");
+    RunResult run =
+        Glimwise("--headless --frames 10 --content " + Quote(Path("content")) + " " + DataArg());
+    EXPECT_EQ(run.status, 2) << run.output;
+    EXPECT_NE(run.output.find(
+                  "[error] scene 'Tiny' did not load: scenes/Tiny.json, object 'lamp', at "
+                  "$.objects[1].components[0].type: unknown component type 'NoSuchComponent'"),
+              std::string::npos)
+        << run.output;
+}
+
+TEST_F(Cli, ABadScriptExitsTwoBeforeAnythingRunsNamingTheLine) {
+    std::string script = Write("input.script", "# warm up\n0.5 tap 100 200\n+0.25 jump 3\n");
+    RunResult run = Glimwise("--headless --trace --script " + Quote(script) + " " + DataArg());
+    EXPECT_EQ(run.status, 2) << run.output;
+    EXPECT_NE(run.output.find(script + ":3: unknown command 'jump'"), std::string::npos)
+        << run.output;
+    EXPECT_EQ(run.output.find("scene-loaded"), std::string::npos) << run.output;
+
+    struct Case {
+        const char* line;
+        const char* message;
+    };
+    for (const Case& c : {Case{"1 tap 10", "tap: usage: tap X Y"},
+                          Case{"soon tap 1 2", "expected a time in seconds"},
+                          Case{"1 hold 7", "'7' is not a pointer button"},
+                          Case{"1 ad maybe", "'maybe' is not one of reward|close|click|fail-show"},
+                          Case{"1 screen 100by200", "usage: screen WIDTHxHEIGHT"},
+                          Case{"2 quit\n1 quit", "before the previous line"}}) {
+        SCOPED_TRACE(c.line);
+        std::string path = Write("case.script", std::string(c.line) + "\n");
+        RunResult bad = Glimwise("--headless --script " + Quote(path) + " " + DataArg());
+        EXPECT_EQ(bad.status, 2) << bad.output;
+        EXPECT_NE(bad.output.find(c.message), std::string::npos) << bad.output;
+        EXPECT_NE(bad.output.find(path + ":"), std::string::npos) << bad.output;
+    }
+}
+
+TEST_F(Cli, ScriptsRunToTheirEndOrQuitAndFailOnMissingTargets) {
+    std::string ends = Write("ends.script", "0.1 tap 10 10\n+0.1 move 20 20\n0.3 wheel 1\n");
+    RunResult run = Glimwise("--headless --trace --script " + Quote(ends) + " " + DataArg());
+    EXPECT_EQ(run.status, 0) << run.output;
+
+    std::string quits = Write("quits.script", "0.05 quit\n5 tap 1 1\n");
+    run = Glimwise("--headless --frames 100000 --script " + Quote(quits) + " " + DataArg());
+    EXPECT_EQ(run.status, 0) << run.output;
+
+    std::string missing = Write("missing.script", "0.1 tap-object Nobody Here\n");
+    run = Glimwise("--headless --script " + Quote(missing) + " " + DataArg());
+    EXPECT_EQ(run.status, 2) << run.output;
+    EXPECT_NE(run.output.find(missing + ":1: tap-object: no active object named 'Nobody Here'"),
+              std::string::npos)
+        << run.output;
+}
+
+TEST_F(Cli, BadArgumentsExitTwoWithTheProblem) {
+    struct Case {
+        std::string args;
+        const char* message;
+    };
+    for (const Case& c :
+         {Case{"--headless --frobnicate", "unknown argument '--frobnicate'"},
+          Case{"--headless --frames many", "--frames expects a frame count"},
+          Case{"--headless --dt 0", "--dt expects seconds per frame"},
+          Case{"--headless --screen 540", "--screen expects WIDTHxHEIGHT"},
+          Case{"--headless --safe-area 1,2,3", "--safe-area expects X,Y,W,H"},
+          Case{"--headless --scene", "--scene needs a value"},
+          Case{"--headless --scene Nowhere", "scene 'Nowhere' is not in the scene list"},
+          Case{"--headless --scene ../scenes/Title", "not a plain scene name"},
+          Case{"--headless --content /no/such/dir", "content folder '/no/such/dir'"},
+          Case{"--headless --screenshot x.png", "--screenshot needs a window"}}) {
+        SCOPED_TRACE(c.args);
+        RunResult run = Glimwise(c.args + " " + DataArg());
+        EXPECT_EQ(run.status, 2) << run.output;
+        EXPECT_NE(run.output.find(c.message), std::string::npos) << run.output;
+    }
+}
