@@ -18,6 +18,20 @@
 #include "engine/tween/Tween.h"
 #include "engine/reflect/TypeRegistry.h"
 #include "engine/scene/Scenes.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/ColumnLayout.h"
+#include "engine/ui/FitToContent.h"
+#include "engine/ui/GridLayout.h"
+#include "engine/ui/LayoutRect.h"
+#include "engine/ui/RowLayout.h"
+#include "engine/ui/ScrollView.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/TextLabel.h"
+#include "engine/ui/UIImage.h"
+#include "engine/ui/UiLayout.h"
+#include "engine/ui/UiRaycaster.h"
 
 namespace engine {
 
@@ -36,6 +50,20 @@ void RegisterEngineTypes(TypeRegistry& registry) {
     registry.AddRecord<Keyframe>("Keyframe");
     registry.AddRecord<Curve>("Curve");
     // -- ui --
+    registry.Add<Canvas>("Canvas");
+    registry.Add<CanvasGroup>("CanvasGroup");
+    registry.Add<LayoutRect>("LayoutRect");
+    registry.Add<UIImage>("UIImage");
+    registry.Add<TextLabel>("TextLabel");
+    registry.Add<Button>("Button");
+    registry.Add<Slider>("Slider");
+    registry.Add<ScrollView>("ScrollView");
+    registry.Add<RowLayout>("RowLayout");
+    registry.Add<ColumnLayout>("ColumnLayout");
+    registry.Add<GridLayout>("GridLayout");
+    registry.Add<FitToContent>("FitToContent");
+    registry.AddRecord<ColorBlock>("ColorBlock");
+    registry.AddRecord<Padding>("Padding");
     // -- audio --
     registry.Add<AudioSource>("AudioSource");
     // -- tween and animation --
@@ -52,6 +80,9 @@ void InstallEngineSystems() {
     // -- input and pointer routing hooks --
     engine.AddHook(FramePhase::Input, [] { Input::BeginFrame(); });
     engine.AddHook(FramePhase::Pointer, [] { PointerRouter::Route(); });
+    // -- ui hooks --
+    PointerRouter::SetUiRaycaster([](Vector2 screen) { return UiRaycaster::Raycast(screen); });
+    engine.AddHook(FramePhase::EndOfFrame, [] { UiLayout::CheckLayoutGroups(); });
     // -- tween and animation hooks --
     engine.AddHook(FramePhase::Advance, [] { Tween::Advance(); });
     engine.AddHook(FramePhase::Advance, [] { AnimationController::AdvanceAll(); });

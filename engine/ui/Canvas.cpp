@@ -1,0 +1,99 @@
+#include "engine/ui/Canvas.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/SceneObject.h"
+#include "engine/core/Transform.h"
+#include "engine/platform/Screen.h"
+#include "engine/reflect/TypeBuilder.h"
+#include "engine/ui/UiLayout.h"
+
+namespace engine {
+
+namespace {
+std::vector<Canvas*>& Registry() {
+    static std::vector<Canvas*> canvases;
+    return canvases;
+}
+}  // namespace
+
+void Canvas::Describe(TypeBuilder<Canvas>& type) {
+    type.Field("sortingOrder", &Canvas::sortingOrder);
+    type.Field("referenceResolution", &Canvas::referenceResolution);
+    type.Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight);
+    type.Field("scaleWithScreen", &Canvas::scaleWithScreen);
+}
+
+Canvas::~Canvas() {
+    std::erase(Registry(), this);
+}
+
+void Canvas::OnEnabled() {
+    Registry().push_back(this);
+    UiLayout::MarkDirty(Owner());
+}
+
+void Canvas::OnDisabled() {
+    std::erase(Registry(), this);
+    UiLayout::MarkDirty(Owner());
+}
+
+float Canvas::ScaleFactor() const {
+    if (!IsRoot()) {
+        const engine::Transform* parent = Owner().Transform().Parent();
+        if (Canvas* root = parent ? RootOf(parent->Owner()) : nullptr) return root->ScaleFactor();
+    }
+    if (!scaleWithScreen || referenceResolution.x <= 0 || referenceResolution.y <= 0) return 1;
+    // Blend in log space so that a match of 0.5 treats halving and doubling alike.
+    Vector2 screen = Screen::Size();
+    float logW = std::log2(screen.x / referenceResolution.x);
+    float logH = std::log2(screen.y / referenceResolution.y);
+    return std::exp2(Lerp(logW, logH, Clamp01(matchWidthOrHeight)));
+}
+
+Vector2 Canvas::Size() const {
+    return Screen::Size() / ScaleFactor();
+}
+
+Rect Canvas::LocalRect() const {
+    Vector2 s = Size();
+    return {-s.x * 0.5f, -s.y * 0.5f, s.x, s.y};
+}
+
+bool Canvas::IsRoot() const {
+    for (const engine::Transform* t = Owner().Transform().Parent(); t; t = t->Parent())
+        if (t->Owner().GetComponent<Canvas>()) return false;
+    return true;
+}
+
+Canvas* Canvas::RootOf(const SceneObject& object) {
+    Canvas* found = nullptr;
+    for (const engine::Transform* t = &object.Transform(); t; t = t->Parent())
+        if (auto* c = t->Owner().GetComponent<Canvas>()) found = c;
+    return found;
+}
+
+std::vector<Canvas*> Canvas::RootsInDrawOrder() {
+    std::vector<Canvas*> roots;
+    for (Canvas* c : Registry())
+        if (c->IsActiveAndEnabled() && c->IsRoot()) roots.push_back(c);
+    std::stable_sort(roots.begin(), roots.end(), [](const Canvas* a, const Canvas* b) {
+        if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
+        return a->Owner().CreationIndex() < b->Owner().CreationIndex();
+    });
+    return roots;
+}
+
+void Canvas::ApplyTransform() {
+    engine::Transform& t = Owner().Transform();
+    Vector2 screen = Screen::Size();
+    float k = ScaleFactor();
+    Vector3 p = t.LocalPosition();
+    if (p.x != screen.x * 0.5f || p.y != screen.y * 0.5f)
+        t.SetLocalPosition({screen.x * 0.5f, screen.y * 0.5f, p.z});
+    if (!(t.LocalRotation() == Quaternion::Identity())) t.SetLocalRotation(Quaternion::Identity());
+    if (!(t.LocalScale() == Vector3{k, k, 1})) t.SetLocalScale({k, k, 1});
+}
+
+}  // namespace engine

@@ -1,0 +1,93 @@
+#include "engine/ui/UiDrawList.h"
+
+#include <algorithm>
+
+#include "engine/core/SceneObject.h"
+#include "engine/core/Transform.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/LayoutRect.h"
+#include "engine/ui/ScrollView.h"
+#include "engine/ui/UiLayout.h"
+
+namespace engine {
+
+namespace {
+
+struct WalkState {
+    float alpha = 1;
+    bool blocks = true;
+    bool clipped = false;
+    Rect clip;
+};
+
+Rect Intersect(const Rect& a, const Rect& b) {
+    float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+    float x1 = std::min(a.XMax(), b.XMax()), y1 = std::min(a.YMax(), b.YMax());
+    return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+}
+
+void Walk(SceneObject& node, WalkState state, Canvas* canvas,
+          std::vector<const LayoutRect*>& viewports, std::vector<UiDrawItem>& out) {
+    if (!node.IsActiveSelf() || node.IsDestroying()) return;
+    size_t viewportMark = viewports.size();
+    for (auto& c : node.Components()) {
+        Component* comp = c.get();
+        if (auto* group = dynamic_cast<CanvasGroup*>(comp); group && group->IsEnabled()) {
+            if (group->ignoreParentGroups) {
+                state.alpha = 1;
+                state.blocks = true;
+            }
+            state.alpha *= Clamp01(group->alpha);
+            state.blocks = state.blocks && group->blocksRaycasts;
+        } else if (auto* view = dynamic_cast<ScrollView*>(comp); view && view->IsEnabled()) {
+            if (LayoutRect* v = view->ViewportRect()) viewports.push_back(v);
+        }
+    }
+    if (auto* rect = node.GetComponent<LayoutRect>();
+        rect && std::find(viewports.begin(), viewports.end(), rect) != viewports.end()) {
+        Rect r = rect->ScreenRect();
+        state.clip = state.clipped ? Intersect(state.clip, r) : r;
+        state.clipped = true;
+    }
+    for (auto& c : node.Components()) {
+        auto* graphic = dynamic_cast<Graphic*>(c.get());
+        if (!graphic || !graphic->IsEnabled()) continue;
+        UiDrawItem item;
+        item.graphic = graphic;
+        item.canvas = canvas;
+        item.color = graphic->color * graphic->Tint();
+        item.color.a *= state.alpha;
+        item.blocksRaycasts = state.blocks;
+        item.clipped = state.clipped;
+        item.clip = state.clip;
+        out.push_back(item);
+    }
+    for (engine::Transform* child : node.Transform().Children())
+        Walk(child->Owner(), state, canvas, viewports, out);
+    viewports.resize(viewportMark);
+}
+
+}  // namespace
+
+void UiDrawList::Collect(std::vector<UiDrawItem>& out) {
+    out.clear();
+    UiLayout::EnsureUpdated();
+    std::vector<const LayoutRect*> viewports;
+    for (Canvas* canvas : Canvas::RootsInDrawOrder()) {
+        if (!canvas->Owner().IsActiveInHierarchy()) continue;
+        // Groups above the canvas count too.
+        WalkState state;
+        const engine::Transform* parent = canvas->Owner().Transform().Parent();
+        if (parent) {
+            CanvasGroup::State above = CanvasGroup::Inherited(parent->Owner());
+            state.alpha = above.alpha;
+            state.blocks = above.blocksRaycasts;
+        }
+        viewports.clear();
+        Walk(canvas->Owner(), state, canvas, viewports, out);
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,46 @@
+// UiLayout: lays out UI trees when something in them changed, not every frame.
+// Setters of rectangles, text and layout groups mark their tree dirty; the next read of a
+// rectangle (the raycaster and the renderer read them every frame) lays out the dirty trees
+// first. A change of screen size marks every canvas. ForceUpdate does it at once.
+#pragma once
+#include "engine/core/Math.h"
+#include "engine/core/Ref.h"
+
+namespace engine {
+
+class LayoutRect;
+class SceneObject;
+
+class UiLayout {
+public:
+    // Lays out the whole tree of rect now (sizes from content first, then places).
+    static void ForceUpdate(LayoutRect& rect);
+    static void ForceUpdateAll();
+    // The tree that object belongs to needs a layout.
+    static void MarkDirty(SceneObject& object);
+    // Runs the pending layouts; cheap when nothing is dirty.
+    static void EnsureUpdated();
+    // End-of-frame check: layout groups whose set of children changed (spawns, re-parenting,
+    // sibling order) mark their tree dirty.
+    static void CheckLayoutGroups();
+    // The top-most object of object's UI tree (the root canvas, or the top-most rectangle).
+    static SceneObject& LayoutRoot(SceneObject& object);
+    // The local rectangle of an object: its canvas, its LayoutRect, or a point.
+    static Rect LocalRectOf(const SceneObject* object);
+    // Preferred size: a layout group's, else a text label's, else the current size.
+    static Vector2 PreferredSize(SceneObject& object);
+    static bool IsLayingOut() { return s_running > 0; }
+    static void Reset();
+
+private:
+    static void LayoutTree(SceneObject& root);
+    static void Fit(SceneObject& node, bool& anyFit);
+    static void Place(SceneObject& node, const Rect& parentRect);
+    static void CheckScreen();
+
+    static inline int s_running = 0;
+    static inline bool s_anyDirty = false;
+    static inline Vector2 s_screen{};
+};
+
+}  // namespace engine
