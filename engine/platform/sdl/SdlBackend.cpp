@@ -118,8 +118,14 @@ void SdlBackend::PumpEvents() {
 }
 
 void SdlBackend::Render() {
+    const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+    Uint64 start = SDL_GetPerformanceCounter();
     m_painter->Draw();
+    Uint64 drawn = SDL_GetPerformanceCounter();
     SDL_RenderPresent(m_renderer);
+    Uint64 presented = SDL_GetPerformanceCounter();
+    m_drawSeconds = static_cast<double>(drawn - start) / freq;
+    m_presentSeconds = static_cast<double>(presented - drawn) / freq;
     if (m_options.paced) m_pacer.Wait();
 }
 

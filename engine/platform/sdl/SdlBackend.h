@@ -47,6 +47,9 @@ public:
     // script of a windowed run (as with the headless backend's frame source).
     void SetFrameSource(std::function<void()> source) { m_frameSource = std::move(source); }
     const std::string& RendererName() const { return m_rendererName; }
+    // Seconds the last Render() spent drawing, and handing the frame to the display.
+    double LastDrawSeconds() const { return m_drawSeconds; }
+    double LastPresentSeconds() const { return m_presentSeconds; }
 
 private:
     SdlBackend() = default;
@@ -63,6 +66,7 @@ private:
     bool m_audioOpen = false;
     bool m_quit = false;
     bool m_inBackground = false;
+    double m_drawSeconds = 0, m_presentSeconds = 0;
 };
 
 }  // namespace engine
