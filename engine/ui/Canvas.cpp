@@ -85,6 +85,21 @@ std::vector<Canvas*> Canvas::RootsInDrawOrder() {
     return roots;
 }
 
+void Canvas::SetReferenceResolution(Vector2 resolution) {
+    referenceResolution = resolution;
+    UiLayout::MarkDirty(Owner());
+}
+
+void Canvas::SetMatchWidthOrHeight(float match) {
+    matchWidthOrHeight = match;
+    UiLayout::MarkDirty(Owner());
+}
+
+void Canvas::SetScaleWithScreen(bool on) {
+    scaleWithScreen = on;
+    UiLayout::MarkDirty(Owner());
+}
+
 void Canvas::ApplyTransform() {
     engine::Transform& t = Owner().Transform();
     Vector2 screen = Screen::Size();

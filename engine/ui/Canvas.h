@@ -3,7 +3,8 @@
 // matched by width (0), height (1) or in between. Root canvases draw and take pointer hits in
 // sortingOrder, then in creation order; a canvas inside another is laid out as a plain
 // rectangle and shares its root's order.
-// The Canvas drives its object's Transform: centred on the screen, scaled by ScaleFactor().
+// The Canvas drives its object's Transform: centred on the screen, scaled by ScaleFactor();
+// a root canvas belongs at the top of its hierarchy (or under objects that do not move).
 #pragma once
 #include <vector>
 
@@ -38,6 +39,10 @@ public:
     void ApplyTransform();
 
     void SetSortingOrder(int order) { sortingOrder = order; }
+    // The scale inputs: setting them through these lays the canvas out again.
+    void SetReferenceResolution(Vector2 resolution);
+    void SetMatchWidthOrHeight(float match);
+    void SetScaleWithScreen(bool on);
 
 private:
     void OnEnabled() override;

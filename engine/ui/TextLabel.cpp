@@ -1,5 +1,7 @@
 #include "engine/ui/TextLabel.h"
 
+#include <algorithm>
+
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 #include "engine/reflect/TypeBuilder.h"
@@ -66,14 +68,18 @@ const Font* TextLabel::UsedFont() const {
 }
 
 const TextLayout& TextLabel::Layout() {
-    LayoutKey key{text, UsedFont(), fontSize, 0};
+    const Font* f = UsedFont();
+    float width = 0;
     if (wrap)
-        if (LayoutRect* rect = Rect()) key.width = rect->Rect().width;
-    if (!m_hasLayout || !(key == m_layoutKey)) {
-        m_layout = key.font ? key.font->Layout(text, fontSize, key.width > 0 ? key.width : 0)
-                            : TextLayout{};
-        m_layoutKey = std::move(key);
-        m_hasLayout = true;
+        if (LayoutRect* rect = Rect()) width = std::max(0.0f, rect->Rect().width);
+    if (m_layoutVersion == 0 || f != m_layoutFont || fontSize != m_layoutSize ||
+        width != m_layoutWidth || text != m_layoutText) {
+        m_layout = f ? f->Layout(text, fontSize, width) : TextLayout{};
+        m_layoutText = text;
+        m_layoutFont = f;
+        m_layoutSize = fontSize;
+        m_layoutWidth = width;
+        ++m_layoutVersion;
     }
     return m_layout;
 }
@@ -93,11 +99,12 @@ float TextLabel::PixelScale() const {
 
 const TextBitmap& TextLabel::Bitmap() {
     const TextLayout& layout = Layout();
-    BitmapKey key{m_layoutKey, PixelScale(), AlignmentFactors(alignment).x};
-    if (!m_hasBitmap || !(key == m_bitmapKey)) {
-        m_bitmap = Font::Rasterise(layout, key.scale, key.alignX);
-        m_bitmapKey = std::move(key);
-        m_hasBitmap = true;
+    float scale = PixelScale(), align = AlignmentFactors(alignment).x;
+    if (m_bitmapVersion != m_layoutVersion || scale != m_bitmapScale || align != m_bitmapAlign) {
+        m_bitmap = Font::Rasterise(layout, scale, align);
+        m_bitmapVersion = m_layoutVersion;
+        m_bitmapScale = scale;
+        m_bitmapAlign = align;
     }
     return m_bitmap;
 }
@@ -108,7 +115,7 @@ std::array<Vector3, 4> TextLabel::BitmapCorners() {
     engine::Rect r = rect ? rect->Rect() : engine::Rect{};
     Vector2 block = m_layout.Size();
     Vector2 align = AlignmentFactors(alignment);
-    float scale = m_bitmapKey.scale > 0 ? m_bitmapKey.scale : 1;
+    float scale = m_bitmapScale > 0 ? m_bitmapScale : 1;
     float x = r.x + (r.width - block.x) * align.x;
     float y = r.y + (r.height - block.y) * align.y;
     // The bitmap's own size, so that its pixels map one to one at rest.

@@ -44,22 +44,15 @@ private:
     void OnEnabled() override;
     void Changed();
 
-    struct LayoutKey {
-        std::string text;
-        const Font* font = nullptr;
-        float size = 0, width = 0;
-        friend bool operator==(const LayoutKey&, const LayoutKey&) = default;
-    };
-    LayoutKey m_layoutKey;
-    bool m_hasLayout = false;
+    // What the cached layout was made from.
+    std::string m_layoutText;
+    const Font* m_layoutFont = nullptr;
+    float m_layoutSize = 0, m_layoutWidth = 0;
+    uint64_t m_layoutVersion = 0;  // 0: none yet
     TextLayout m_layout;
-    struct BitmapKey {
-        LayoutKey layout;
-        float scale = 0, alignX = 0;
-        friend bool operator==(const BitmapKey&, const BitmapKey&) = default;
-    };
-    BitmapKey m_bitmapKey;
-    bool m_hasBitmap = false;
+    // What the cached bitmap was made from.
+    uint64_t m_bitmapVersion = 0;
+    float m_bitmapScale = 0, m_bitmapAlign = 0;
     TextBitmap m_bitmap;
 };
 
