@@ -33,12 +33,10 @@
 #include "game/GameTypes.h"
 
 #ifdef GLIMWISE_HAVE_SDL
-#if __has_include("engine/platform/sdl/SdlBackend.h")
 #include <chrono>
 
 #include "engine/platform/sdl/SdlBackend.h"
 #define GLIMWISE_WINDOW 1
-#endif
 #endif
 
 #ifndef GLIMWISE_DEFAULT_CONTENT

@@ -42,6 +42,8 @@ protected:
     }
     void OnDisabled() override { Note("disabled"); }
     void OnDestroyed() override { Note("destroyed"); }
+    void OnPress() override { Note("press"); }
+    void OnRelease() override { Note("release"); }
 
 public:
     bool noteFrames = false;

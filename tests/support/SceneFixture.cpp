@@ -14,6 +14,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
+#include "engine/input/PointerRouter.h"
 #include "engine/platform/Screen.h"
 #include "engine/platform/headless/ScreenTargets.h"
 #include "engine/platform/headless/ScriptedPointer.h"
@@ -23,11 +24,6 @@
 #include "engine/storage/Files.h"
 #include "engine/storage/Prefs.h"
 #include "game/GameTypes.h"
-
-#if __has_include("engine/input/PointerRouter.h")
-#include "engine/input/PointerRouter.h"
-#define FIXTURE_HAS_ROUTER 1
-#endif
 
 namespace fs = std::filesystem;
 
@@ -62,9 +58,7 @@ void SceneFixture::ResetGlobals() {
     engine::Scenes::Reset();
     engine::Time::Reset();
     engine::Input::Reset();
-#ifdef FIXTURE_HAS_ROUTER
     engine::PointerRouter::Reset();
-#endif
     engine::ScriptedPointer::Reset();
     engine::Prefs::Unload();
     engine::Clock::UseReal();

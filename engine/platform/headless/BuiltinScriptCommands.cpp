@@ -11,14 +11,8 @@
 #include "engine/platform/headless/ScriptRunner.h"
 #include "engine/platform/headless/ScriptedPointer.h"
 
-#if __has_include("engine/ui/Button.h")
 #include "engine/ui/Button.h"
-#define GLIMWISE_SCRIPT_BUTTON 1
-#endif
-#if __has_include("engine/ui/Slider.h")
 #include "engine/ui/Slider.h"
-#define GLIMWISE_SCRIPT_SLIDER 1
-#endif
 
 namespace engine {
 
@@ -151,10 +145,8 @@ void RegisterBuiltinScriptCommands() {
     add("click-button", {NeedName, [](const ScriptLine& l, ScriptRunner& r) -> Result<void> {
                              SceneObject* o = World::Get().FindActiveByName(l.rest);
                              if (!o) return MakeError("no active object named '" + l.rest + "'");
-#ifdef GLIMWISE_SCRIPT_BUTTON
                              if (!o->GetComponent<Button>())
                                  return MakeError("'" + l.rest + "' has no Button");
-#endif
                              auto p = ScreenTargets::ObjectPoint(*o);
                              if (!p) return p.TakeError();
                              Tap(p.Value(), r);
@@ -232,14 +224,10 @@ void RegisterBuiltinScriptCommands() {
              std::string name = LeadingName(l, 1);
              SceneObject* o = World::Get().FindActiveByName(name);
              if (!o) return MakeError("no active object named '" + name + "'");
-#ifdef GLIMWISE_SCRIPT_SLIDER
              auto* slider = o->GetComponent<Slider>();
              if (!slider) return MakeError("'" + name + "' has no Slider");
              slider->SetValue(Arg(l, l.args.size() - 1));
              return {};
-#else
-             return MakeError("this build has no sliders");
-#endif
          }});
     add("screen", {[](const ScriptLine& l) -> Result<void> {
                        int w = 0, h = 0;

@@ -150,3 +150,19 @@ TEST_F(Cli, BadArgumentsExitTwoWithTheProblem) {
         EXPECT_NE(run.output.find(c.message), std::string::npos) << run.output;
     }
 }
+
+TEST_F(Cli, AScriptedButtonClickReachesTheSceneThroughTheUi) {
+    Write("content/scenes.json", R"({ "scenes": ["Menu"] })");
+    Write("content/scenes/Menu.json", R"({ "objects": [
+        { "id": "canvas", "name": "Canvas", "components": [ { "type": "Canvas" } ] },
+        { "id": "play", "name": "Play Button", "parent": "canvas", "components": [
+            { "type": "LayoutRect", "anchorMin": [0.5, 0.5], "anchorMax": [0.5, 0.5], "sizeDelta": [200, 80] },
+            { "type": "UIImage" },
+            { "type": "Button", "onClick": [ { "target": { "ref": "badge" }, "method": "SetActive", "arg": true } ] } ] },
+        { "id": "badge", "name": "Badge", "active": false } ] })");
+    std::string script = Write("click.script", "0.2 click-button Play Button\n+0.2 quit\n");
+    RunResult run = Glimwise("--headless --trace --content " + Quote(Path("content")) +
+                             " --script " + Quote(script) + " " + DataArg());
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find(" active Badge true\n"), std::string::npos) << run.output;
+}

@@ -1,0 +1,156 @@
+// Scripted input as the headless run applies it, frame by frame.
+#include <gtest/gtest.h>
+
+#include "engine/Engine.h"
+#include "engine/core/Time.h"
+#include "engine/input/Input.h"
+#include "engine/platform/Screen.h"
+#include "engine/platform/headless/HeadlessBackend.h"
+#include "engine/platform/headless/ScriptRunner.h"
+#include "engine/ui/Slider.h"
+#include "support/Probe.h"
+#include "support/SceneFixture.h"
+
+using namespace engine;
+
+namespace {
+
+// A world target under an orthographic camera, and a UI button and slider.
+const char* kScene = R"({ "objects": [
+    { "id": "cam", "name": "Main Camera", "transform": { "position": [0, 0, -10] },
+      "components": [ { "type": "Camera", "main": true, "orthographic": true, "size": 5 } ] },
+    { "id": "key", "name": "Key", "transform": { "position": [1, -2, 0] },
+      "components": [ { "type": "BoxCollider2D", "size": [1, 1] }, { "type": "TestProbe", "label": "key" } ] },
+    { "id": "hidden", "name": "Hidden Key", "active": false,
+      "components": [ { "type": "BoxCollider2D", "size": [1, 1] } ] },
+    { "id": "canvas", "name": "Canvas", "components": [ { "type": "Canvas" } ] },
+    { "id": "btn", "name": "Play Button", "parent": "canvas", "components": [
+        { "type": "LayoutRect", "anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0],
+          "anchoredPosition": [20, 20], "sizeDelta": [100, 50] },
+        { "type": "UIImage" },
+        { "type": "Button", "onClick": [ { "target": { "ref": "log", "component": "TestProbe" }, "method": "Record" } ] } ] },
+    { "id": "vol", "name": "Volume", "parent": "canvas", "components": [
+        { "type": "LayoutRect", "anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0],
+          "anchoredPosition": [200, 20], "sizeDelta": [200, 40] },
+        { "type": "Slider", "onValueChanged": [ { "target": { "ref": "log", "component": "TestProbe" }, "method": "RecordText", "arg": "slid" } ] } ] },
+    { "id": "log", "name": "Log", "components": [ { "type": "TestProbe", "label": "log" } ] }
+] })";
+
+struct Script : ::testing::Test {
+    SceneFixture scene{kScene};
+    HeadlessBackend backend;
+    std::unique_ptr<ScriptRunner> runner;
+
+    void SetUp() override { scene.Step(); }  // first frames out of the way
+    void Use(const std::string& text) {
+        auto r = ScriptRunner::Parse("test.script", text);
+        ASSERT_TRUE(r.Ok()) << r.ErrorText();
+        runner = std::move(r.Value());
+        backend.SetFrameSource([this] { runner->Frame(); });
+        Engine::Get().SetBackend(&backend);
+        Probe::Calls().clear();
+    }
+    // Frames until the named note shows up; -1 when it does not within `limit`.
+    int64_t FrameOf(const std::string& call, int limit = 120) {
+        for (int i = 0; i < limit; ++i) {
+            scene.Step();
+            for (auto& c : Probe::Calls())
+                if (c == call) return Time::FrameCount();
+        }
+        return -1;
+    }
+    void TearDown() override { Engine::Get().SetBackend(nullptr); }
+};
+
+}  // namespace
+
+TEST_F(Script, TapObjectPressesInTheFrameThatReachesItsTimeAndReleasesTheNext) {
+    Use("# the key, twice\n0.1 tap-object Key\n+0.25 tap-object Key\n");
+    EXPECT_EQ(FrameOf("key:press"), 6);  // 6/60 s = 0.1
+    scene.Step();
+    EXPECT_EQ(Probe::Calls().back(), "key:release");
+    Probe::Calls().clear();
+    EXPECT_EQ(FrameOf("key:press"), 21);  // 0.35 s
+    scene.Step();
+    EXPECT_TRUE(runner->Finished());
+}
+
+TEST_F(Script, DragMovesOverFramesThenReleasesAtTheTarget) {
+    Use("0 drag-object Key 400 300\n");
+    scene.Step();
+    EXPECT_TRUE(Input::GetMouseButtonDown(0));
+    Vector2 start = Input::MousePosition();
+    scene.Step(5);
+    Vector2 middle = Input::MousePosition();
+    EXPECT_GT(middle.x, start.x);
+    EXPECT_LT(middle.x, 400);
+    EXPECT_FALSE(runner->Finished());
+    scene.Step(6);
+    EXPECT_TRUE(Input::GetMouseButtonUp(0));
+    EXPECT_EQ(Input::MousePosition(), (Vector2{400, 300}));
+    EXPECT_EQ(Probe::CallsOf("key"), (std::vector<std::string>{"key:press", "key:release"}));
+    EXPECT_TRUE(runner->Finished());
+}
+
+TEST_F(Script, ClickButtonAndSetSliderDriveTheUi) {
+    Use("0.05 click-button Play Button\n0.1 set-slider Volume 0.25\n");
+    scene.Step(10);
+    EXPECT_EQ(Probe::CallsOf("log"), (std::vector<std::string>{"log:record", "log:text slid"}));
+    EXPECT_FLOAT_EQ(scene.Get<Slider>("Volume").Value(), 0.25f);
+}
+
+TEST_F(Script, AMissingOrInactiveTargetFailsTheRunNamingTheLine) {
+    Use("0.05 tap 10 10\n0.1 tap-object Hidden Key\n1 quit\n");
+    scene.Step(10);
+    ASSERT_TRUE(runner->Failure().has_value());
+    EXPECT_EQ(*runner->Failure(), "test.script:2: tap-object: no active object named 'Hidden Key'");
+}
+
+TEST_F(Script, AxisWheelButtonsScreenAndQuit) {
+    Use("0 axis 3 -2\n0 wheel 1\n0 hold right\n0 screen 800x600\n+0.1 release 1\n+0 quit\n");
+    scene.Step();
+    EXPECT_FLOAT_EQ(Input::GetAxis("Mouse X"), 3.0f);
+    EXPECT_FLOAT_EQ(Input::GetAxis("Mouse Y"), -2.0f);
+    EXPECT_GT(Input::GetAxis("Mouse ScrollWheel"), 0.0f);
+    EXPECT_TRUE(Input::GetMouseButtonDown(1));
+    EXPECT_EQ(Screen::Width(), 800);
+    scene.Step();
+    EXPECT_FLOAT_EQ(Input::GetAxis("Mouse X"), 0.0f);  // one frame only
+    EXPECT_TRUE(Input::GetMouseButton(1));
+    while (Time::FrameCount() < 6) scene.Step();  // 0.1 s
+    EXPECT_TRUE(Input::GetMouseButtonUp(1));
+    EXPECT_TRUE(runner->QuitRequested());
+}
+
+TEST_F(Script, PinchSpreadsTwoTouchesApart) {
+    Use("0 pinch 200 400 300 400 100\n");
+    scene.Step();
+    ASSERT_EQ(Input::TouchCount(), 2);
+    float before = Vector2::Distance(Input::GetTouch(0).position, Input::GetTouch(1).position);
+    scene.Step(10);
+    ASSERT_EQ(Input::TouchCount(), 2);
+    float after = Vector2::Distance(Input::GetTouch(0).position, Input::GetTouch(1).position);
+    EXPECT_FLOAT_EQ(before, 100.0f);
+    EXPECT_FLOAT_EQ(after, 200.0f);
+    scene.Step(2);
+    EXPECT_EQ(Input::TouchCount(), 0);
+}
+
+TEST_F(Script, StandInCommandsWarnUntilAModuleRegistersThem) {
+    Use("0 ad reward\n0 consent decline\n");
+    scene.Step();
+    EXPECT_TRUE(scene.Log().ContainsSubstring("test.script:1: 'ad reward' ignored"));
+    EXPECT_TRUE(scene.Log().ContainsSubstring("test.script:2: 'consent decline' ignored"));
+
+    std::vector<std::string> seen;
+    ScriptCommand previous = *ScriptRunner::FindCommand("ad");
+    ScriptRunner::RegisterCommand(
+        "ad", {previous.check, [&seen](const ScriptLine& l, ScriptRunner&) -> Result<void> {
+                   seen.push_back(l.args[0]);
+                   return {};
+               }});
+    Use("0 ad close\n");
+    scene.Step();
+    ScriptRunner::RegisterCommand("ad", previous);
+    EXPECT_EQ(seen, std::vector<std::string>{"close"});
+}
