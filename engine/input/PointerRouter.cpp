@@ -40,8 +40,9 @@ struct State {
 };
 
 State& S() {
-    static State state;
-    return state;
+    // Never destroyed: it holds references into the world, which may outlive it at exit.
+    static auto* state = new State;
+    return *state;
 }
 
 SceneObject* Parent(SceneObject* o) {

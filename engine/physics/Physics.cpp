@@ -9,8 +9,9 @@ namespace engine {
 
 namespace {
 std::vector<Collider*>& Colliders() {
-    static std::vector<Collider*> colliders;
-    return colliders;
+    // Never destroyed: colliders leave it from their destructors, also at exit.
+    static auto* colliders = new std::vector<Collider*>;
+    return *colliders;
 }
 }  // namespace
 

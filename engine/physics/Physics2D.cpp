@@ -56,7 +56,7 @@ struct State {
     // Uniform grid in compressed rows: the entries of cell i are
     // cellItems[cellStart[i] .. cellStart[i + 1]).
     float gridMinX = 0, gridMinY = 0, gridMaxX = 0, gridMaxY = 0;
-    float cellW = 1, cellH = 1;
+    float invCellW = 1, invCellH = 1;
     int nx = 0, ny = 0;
     std::vector<uint32_t> cellStart, cellItems;
     std::vector<uint32_t> wide;  // entries spanning much of the grid, tested for every query
@@ -68,17 +68,17 @@ struct State {
 constexpr size_t kMaxLoose = 32;
 
 State& S() {
-    static State state;
-    return state;
+    // Never destroyed: colliders leave it from their destructors, also at exit.
+    static auto* state = new State;
+    return *state;
 }
 
+// Coordinates are inside the grid's bounds here, so truncation is the floor.
 int CellX(const State& s, float x) {
-    int i = static_cast<int>(std::floor((x - s.gridMinX) / s.cellW));
-    return std::clamp(i, 0, s.nx - 1);
+    return std::clamp(static_cast<int>((x - s.gridMinX) * s.invCellW), 0, s.nx - 1);
 }
 int CellY(const State& s, float y) {
-    int i = static_cast<int>(std::floor((y - s.gridMinY) / s.cellH));
-    return std::clamp(i, 0, s.ny - 1);
+    return std::clamp(static_cast<int>((y - s.gridMinY) * s.invCellH), 0, s.ny - 1);
 }
 
 void BuildGrid(State& s) {
@@ -110,8 +110,8 @@ void BuildGrid(State& s) {
     s.gridMaxY = maxY;
     s.nx = nx;
     s.ny = ny;
-    s.cellW = w / static_cast<float>(nx);
-    s.cellH = h / static_cast<float>(ny);
+    s.invCellW = static_cast<float>(nx) / w;
+    s.invCellH = static_cast<float>(ny) / h;
     size_t total = static_cast<size_t>(nx) * static_cast<size_t>(ny);
     size_t wideLimit = std::max<size_t>(16, total / 4);
 

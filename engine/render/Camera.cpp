@@ -11,8 +11,9 @@ namespace engine {
 
 namespace {
 std::vector<Camera*>& Registry() {
-    static std::vector<Camera*> cameras;
-    return cameras;
+    // Never destroyed: cameras leave it from their destructors, also at exit.
+    static auto* cameras = new std::vector<Camera*>;
+    return *cameras;
 }
 }  // namespace
 

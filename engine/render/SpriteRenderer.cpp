@@ -10,8 +10,9 @@ namespace engine {
 
 namespace {
 std::vector<SpriteRenderer*>& Registry() {
-    static std::vector<SpriteRenderer*> all;
-    return all;
+    // Never destroyed: renderers leave it from their destructors, also at exit.
+    static auto* all = new std::vector<SpriteRenderer*>;
+    return *all;
 }
 }  // namespace
 
