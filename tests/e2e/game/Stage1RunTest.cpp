@@ -1,0 +1,184 @@
+// Stage 1 played headless by script against the built content, judged by the trace.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct TraceLine {
+    int frame = 0;
+    double t = 0;
+    std::string event;
+    std::string args;
+};
+
+struct RunOutput {
+    int status = -1;
+    std::string output;
+    std::vector<TraceLine> traces;
+
+    std::vector<TraceLine> Events(const std::string& event,
+                                  const std::string& argsPrefix = "") const {
+        std::vector<TraceLine> out;
+        for (const TraceLine& l : traces)
+            if (l.event == event && l.args.rfind(argsPrefix, 0) == 0) out.push_back(l);
+        return out;
+    }
+    bool Has(const std::string& line) const { return output.find(line) != std::string::npos; }
+};
+
+std::string Quote(const std::string& s) {
+    std::string out = "'";
+    for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
+RunOutput Glimwise(const std::string& args) {
+    RunOutput run;
+    std::string cmd = Quote(GLIMWISE_EXECUTABLE) + " " + args + " 2>&1";
+    FILE* p = ::popen(cmd.c_str(), "r");
+    if (!p) return run;
+    char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) run.output.append(buf, n);
+    int raw = ::pclose(p);
+    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    static const std::regex trace(R"(^\[trace\] f=(\d+) t=([0-9.]+) (\S+) ?(.*)$)");
+    std::istringstream lines(run.output);
+    std::string line;
+    std::smatch m;
+    while (std::getline(lines, line))
+        if (std::regex_match(line, m, trace))
+            run.traces.push_back({std::stoi(m[1]), std::stod(m[2]), m[3], m[4]});
+    return run;
+}
+
+const char* kTargets[] = {"Key",    "Apple", "AlarmClock", "Umbrella",
+                          "Teapot", "Book",  "Guitar",     "Glasses"};
+
+class Stage1Run : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_dir = fs::temp_directory_path() /
+                ("glimwise-stage1-" + std::to_string(::getpid()) + "-" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(m_dir);
+        fs::create_directories(m_dir / "data");
+    }
+    void TearDown() override { fs::remove_all(m_dir); }
+
+    std::string Write(const std::string& rel, const std::string& text) {
+        fs::path p = m_dir / rel;
+        fs::create_directories(p.parent_path());
+        std::ofstream(p, std::ios::binary) << text;
+        return p.string();
+    }
+    std::string Read(const std::string& rel) const {
+        std::ifstream in(m_dir / rel, std::ios::binary);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        return ss.str();
+    }
+    // A decoy tap in the middle of the picture, then every target half a second apart.
+    std::string ClearScript() {
+        std::string s = "# a decoy first, then every target\n0.5 tap-object Picture\n";
+        for (const char* t : kTargets) s += std::string("+0.5 tap-object ") + t + "\n";
+        s += "+3 quit\n";
+        return Write("clear.script", s);
+    }
+    RunOutput Play(const std::string& script, const std::string& scene = "--scene Stage1") {
+        return Glimwise("--headless " + scene + " --data-dir " + Quote((m_dir / "data").string()) +
+                        " --fake-clock --seed 7 --trace --screen 1080x1920 --script " +
+                        Quote(script));
+    }
+    nlohmann::json Config() const {
+        return nlohmann::json::parse(Read("data/GlobalSettingConfig.json"));
+    }
+
+    fs::path m_dir;
+};
+
+}  // namespace
+
+TEST_F(Stage1Run, TappingEveryTargetClearsTheStage) {
+    RunOutput run = Play(ClearScript());
+    ASSERT_EQ(run.status, 0) << run.output;
+
+    // The decoy tap at 0.5 s finds nothing; each target is found once.
+    auto rights = run.Events("fx", "right ");
+    ASSERT_EQ(rights.size(), 8u) << run.output;
+    EXPECT_GE(rights.front().t, 0.99);
+    for (const char* t : kTargets)
+        EXPECT_EQ(run.Events("active", std::string(t) + " false").size(), 1u) << t;
+
+    auto blocker = run.Events("active", "InputBlocker true");
+    auto win = run.Events("fx", "win audio/fx/win.wav");
+    auto cheer = run.Events("fx", "cheer audio/fx/cheer.wav");
+    auto panel = run.Events("active", "StageClearPanel true");
+    ASSERT_EQ(blocker.size(), 1u);
+    ASSERT_EQ(win.size(), 1u);
+    ASSERT_EQ(cheer.size(), 1u);
+    ASSERT_EQ(panel.size(), 1u);
+    EXPECT_EQ(win[0].frame, rights.back().frame);  // the clear happens in the last find's frame
+    EXPECT_NEAR(cheer[0].t - win[0].t, 1.0, 0.02);
+    EXPECT_EQ(panel[0].frame, cheer[0].frame);
+
+    auto playTime = run.Events("play-time");
+    ASSERT_EQ(playTime.size(), 1u);
+    EXPECT_TRUE(std::regex_match(playTime[0].args, std::regex(R"(\d\d:\d\d:\d\d)")));
+    EXPECT_EQ(playTime[0].args, "00:00:04");  // first frame to the eighth find, fake clock
+
+    EXPECT_EQ(run.Events("bgm", "audio/music/game.wav").size(), 1u);
+    EXPECT_EQ(Config()["LevelActiveList"][0]["Key"], "Stage2");
+}
+
+TEST_F(Stage1Run, TheTitlePlaceholderStartsTheSettingsAndGoesOnToStage1) {
+    RunOutput run = Glimwise("--headless --data-dir " + Quote((m_dir / "data").string()) +
+                             " --fake-clock --trace --frames 10");
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(run.Events("scene-loaded", "Title 0").size(), 1u);
+    EXPECT_EQ(run.Events("scene-loaded", "Stage1 1").size(), 1u);
+    EXPECT_EQ(run.Events("bgm", "audio/music/title.wav").size(), 1u);
+    EXPECT_EQ(run.Events("bgm", "audio/music/game.wav").size(), 1u);
+    EXPECT_EQ(run.Events("config-write").size(), 1u);
+    auto config = Config();
+    EXPECT_EQ(config["MusicVolume"], 0.5);
+    EXPECT_EQ(config["LanguageKeyList"], (nlohmann::json{"English", "Japanese"}));
+}
+
+TEST_F(Stage1Run, SettingsSurviveARestartAndACorruptFileIsKeptAside) {
+    Write("data/GlobalSettingConfig.json", R"({"MusicVolume": 0.3, "SoundVolume": 0.2,
+        "CurrentLanguage": "Japanese", "CurrentLanguageIndex": 1,
+        "LanguageKeyList": ["English", "Japanese"],
+        "LevelActiveList": [{"Key": "Bonus", "Value": true}]})");
+    RunOutput first = Play(ClearScript(), "");  // through the title, as a player starts
+    ASSERT_EQ(first.status, 0) << first.output;
+    auto config = Config();
+    EXPECT_EQ(config["MusicVolume"], 0.3);
+    EXPECT_EQ(config["SoundVolume"], 0.2);
+    EXPECT_EQ(config["CurrentLanguage"], "Japanese");
+    EXPECT_EQ(config["LevelActiveList"],
+              nlohmann::json::parse(
+                  R"([{"Key": "Bonus", "Value": true}, {"Key": "Stage2", "Value": true}])"));
+
+    Write("data/GlobalSettingConfig.json", "{\"MusicVolume\": 0.3, \"Sou");
+    RunOutput second = Play(ClearScript(), "");
+    ASSERT_EQ(second.status, 0) << second.output;
+    EXPECT_TRUE(second.Has("[error] GlobalSetting: ignoring an unreadable configuration file"));
+    EXPECT_EQ(Read("data/GlobalSettingConfig.json.corrupt"), "{\"MusicVolume\": 0.3, \"Sou");
+    EXPECT_EQ(second.Events("active", "StageClearPanel true").size(), 1u);  // the game goes on
+    config = Config();
+    EXPECT_EQ(config["MusicVolume"], 0.5);
+    EXPECT_EQ(config["LevelActiveList"][0]["Key"], "Stage2");
+}
