@@ -57,6 +57,7 @@ void LayoutRect::SetSizeDelta(Vector2 v) {
 }
 
 void LayoutRect::SetSize(Vector2 size) {
+    Refresh();
     engine::Rect parent =
         UiLayout::LocalRectOf(Transform().Parent() ? &Transform().Parent()->Owner() : nullptr);
     SetSizeDelta(size - Vector2::Scale(parent.Size(), m_anchorMax - m_anchorMin));

@@ -241,3 +241,44 @@ TEST(ScrollViewTest, DragScrollsWithinTheEdgesAndPositionsCanBeSet) {
     view.SetNormalizedPosition({0, 0});  // the item is now in view
     EXPECT_EQ(ui.HitName({540, 1160 - 1000 + 800 - 50}), "item");
 }
+
+TEST(ButtonTest, TapRunsTheSceneDataPressListOnlyWhileInteractable) {
+    UiFixture ui({
+        CanvasObj("canvas"),
+        Obj("panel", "canvas", Box(0, 400, 100, 100)),
+        Obj("close", "canvas",
+            Box(0, 0, 200, 100) + kImage +
+                R"(, { "type": "Button", "onClick": [
+                       { "target": { "ref": "panel" }, "method": "SetActive", "arg": false } ] })"),
+        Obj("label", "close",
+            Box(0, 0, 200, 100) + R"(, { "type": "TextLabel", "text": "Close" })"),
+    });
+    auto& button = ui.scene.Get<engine::Button>("close");
+    button.SetInteractable(false);
+    ui.scene.Tap({540, 960});
+    EXPECT_TRUE(ui.scene.Object("panel").IsActiveSelf());
+
+    button.SetInteractable(true);
+    ui.scene.Tap({540, 960});  // lands on the label, a child: the button takes the click
+    EXPECT_FALSE(ui.scene.Object("panel").IsActiveSelf());
+    EXPECT_TRUE(engine::PointerRouter::IsPointerOverUi());
+}
+
+TEST(ScrollViewTest, AFlickGlidesOnAndStopsAtTheEdge) {
+    UiFixture ui({
+        CanvasObj("canvas"),
+        Obj("scroll", "canvas",
+            Box(0, 0, 400, 400) + kImage +
+                R"(, { "type": "ScrollView", "horizontal": false, "content": { "ref": "content" } })"),
+        Obj("content", "scroll", RectJson("[0, 1]", "[1, 1]", "[0.5, 1]", "[0, 0]", "[0, 4000]")),
+    });
+    auto& view = ui.scene.Get<engine::ScrollView>("scroll");
+    ui.Drag({540, 800}, {540, 1100}, 3);  // 300 pixels in a few frames
+    float released = view.VerticalNormalizedPosition();
+    ui.scene.Step(10);
+    float glided = view.VerticalNormalizedPosition();
+    EXPECT_LT(glided, released - 0.01f) << "keeps moving after the release";
+    ui.scene.Step(600);
+    EXPECT_GE(view.VerticalNormalizedPosition(), 0);
+    EXPECT_NEAR(view.Velocity().y, 0, 1e-3f) << "comes to rest";
+}
