@@ -17,8 +17,9 @@ CanvasGroup::State CanvasGroup::Inherited(const SceneObject& object) {
     State s;
     for (const engine::Transform* t = &object.Transform(); t; t = t->Parent()) {
         bool stop = false;
-        for (auto* g : t->Owner().GetComponents<CanvasGroup>()) {
-            if (!g->IsEnabled()) continue;
+        for (auto& c : t->Owner().Components()) {
+            auto* g = dynamic_cast<CanvasGroup*>(c.get());
+            if (!g || !g->IsEnabled()) continue;
             s.alpha *= Clamp01(g->alpha);
             s.interactable = s.interactable && g->interactable;
             s.blocksRaycasts = s.blocksRaycasts && g->blocksRaycasts;

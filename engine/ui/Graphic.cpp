@@ -36,8 +36,9 @@ Color Graphic::DrawColor() const {
 bool Graphic::ScreenClip(engine::Rect& clip) const {
     bool clipped = false;
     for (const engine::Transform* t = Owner().Transform().Parent(); t; t = t->Parent()) {
-        for (auto* view : t->Owner().GetComponents<ScrollView>()) {
-            if (!view->IsEnabled()) continue;
+        for (auto& c : t->Owner().Components()) {
+            auto* view = dynamic_cast<ScrollView*>(c.get());
+            if (!view || !view->IsEnabled()) continue;
             LayoutRect* viewport = view->ViewportRect();
             if (!viewport || !Owner().Transform().IsChildOf(&viewport->Transform())) continue;
             engine::Rect r = viewport->ScreenRect();

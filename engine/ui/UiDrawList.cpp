@@ -45,7 +45,7 @@ void Walk(SceneObject& node, WalkState state, Canvas* canvas,
             if (LayoutRect* v = view->ViewportRect()) viewports.push_back(v);
         }
     }
-    if (auto* rect = node.GetComponent<LayoutRect>();
+    if (auto* rect = viewports.empty() ? nullptr : node.GetComponent<LayoutRect>();
         rect && std::find(viewports.begin(), viewports.end(), rect) != viewports.end()) {
         Rect r = rect->ScreenRect();
         state.clip = state.clipped ? Intersect(state.clip, r) : r;
