@@ -2,6 +2,7 @@
 
 #include "StageFixture.h"
 #include "engine/core/Random.h"
+#include "engine/ui/LayoutRect.h"
 #include "engine/ui/TextLabel.h"
 #include "game/stage_play/HiddenObjUI.h"
 #include "game/stage_play/HiddenScrollView.h"
@@ -123,8 +124,15 @@ TEST_F(TargetListTest, TheBubbleSitsNextToTheTappedEntryAndATapHidesIt) {
     WithTooltips("D", 0);
     Load();
     engine::SceneObject& toast = m_scene.Object("HPanelToast");
+    m_scene.Step();  // the list laid out
     Tap(Entry(0));
     EXPECT_TRUE(toast.IsActiveSelf());
+    auto* rect = toast.GetComponent<engine::LayoutRect>();
+    auto* entryRect = Entry(0).Owner().GetComponent<engine::LayoutRect>();
+    engine::Vector2 offset = rect->ScreenCenter() - entryRect->ScreenCenter();
+    EXPECT_NEAR(offset.x, 0, 0.5);  // AnchorPosition (0, 120) from the entry, in canvas units
+    EXPECT_GT(offset.y, 1) << offset.y;
+    EXPECT_NEAR(offset.y, 120 * toast.Transform().LossyScale().y, 0.5) << offset.y;
     EXPECT_EQ(toast.Transform().Parent(), &m_scene.Object("HPanel").Transform());  // back home
 
     engine::PointerEvent event;

@@ -1,0 +1,48 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "engine/storage/Prefs.h"
+#include "game/screens/ProgressKeys.h"
+#include "support/SceneFixture.h"
+
+using game::ProgressKeys;
+
+TEST(ProgressKeysTest, AFreshStoreReadsTheDefaults) {
+    SceneFixture fixture;
+    EXPECT_EQ(ProgressKeys::LastUnlockedStage(), 1);
+    EXPECT_EQ(ProgressKeys::CurrentStage(), 1);
+    EXPECT_EQ(ProgressKeys::NextStageIndex(), 2);
+    EXPECT_EQ(ProgressKeys::LastGameScene(), "");
+    EXPECT_EQ(ProgressKeys::GameClear(), ProgressKeys::kGameNotCleared);
+    EXPECT_EQ(ProgressKeys::ResetButtonShown(), 0);
+    EXPECT_EQ(ProgressKeys::AdCounter(), 0);
+    EXPECT_FALSE(ProgressKeys::HasHintCount());
+    EXPECT_EQ(ProgressKeys::HintCountOr(3), 3);
+}
+
+TEST(ProgressKeysTest, WritesUseTheFixedKeysAndSurviveARestart) {
+    SceneFixture fixture;
+    ProgressKeys::SetLastUnlockedStage(9);
+    ProgressKeys::SetLastGameScene(game::SceneNames::Stage(7));
+    ProgressKeys::SetHintCount(0);
+    // Several keys, one save: nothing reaches the file until the last write saves.
+    ProgressKeys::SetCurrentStage(4, false);
+    ProgressKeys::SetNextStageIndex(4, false);
+    ProgressKeys::Save();
+
+    engine::Prefs::Unload();  // a new run reads the file
+    EXPECT_EQ(engine::Prefs::GetInt("LAST_UNLOCKED_STAGE", -1), 9);
+    EXPECT_EQ(engine::Prefs::GetString("LAST_GAME_SCENE"), "Stage7");
+    EXPECT_EQ(engine::Prefs::GetInt("CURRENT_STAGE", -1), 4);
+    EXPECT_EQ(engine::Prefs::GetInt("NEXT_STAGE_INDEX", -1), 4);
+    EXPECT_TRUE(engine::Prefs::HasKey("HintCount"));
+    EXPECT_EQ(ProgressKeys::HintCountOr(3), 0);
+}
+
+TEST(ProgressKeysTest, AnUnsavedWriteIsNotOnDisk) {
+    SceneFixture fixture;
+    ProgressKeys::SetAdCounter(5, false);
+    engine::Prefs::Unload();
+    EXPECT_EQ(ProgressKeys::AdCounter(), 0);
+}
