@@ -21,11 +21,11 @@ void AudioManager::Describe(engine::TypeBuilder<AudioManager>& type) {
 }
 
 void AudioManager::OnCreated() {
-    if (Instance && Instance.Get() != this) {
+    if (s_instance && s_instance.Get() != this) {
         engine::Destroy(Owner());
         return;
     }
-    Instance = engine::Ref<AudioManager>(this);
+    s_instance = engine::Ref<AudioManager>(this);
     engine::KeepAcrossSceneLoads(Owner());
     fxSourceDict.clear();
     for (const NamedFxSource& row : fxSources) {

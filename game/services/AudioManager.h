@@ -26,8 +26,9 @@ class AudioManager final : public engine::Behaviour {
 public:
     static void Describe(engine::TypeBuilder<AudioManager>& type);
 
-    // The single live manager: the first one created, kept across scene loads.
-    static inline engine::Ref<AudioManager> Instance;
+    // The single live manager: the first one created, kept across scene loads; empty
+    // before that. Only the manager itself sets it.
+    static AudioManager* Instance() { return s_instance.Get(); }
 
     engine::Ref<engine::AudioSource> bgmSource;
     engine::Asset<engine::AudioClip> titleBGM;
@@ -49,6 +50,7 @@ private:
     engine::Sequence PauseBGMWhileSE(engine::Ref<engine::AudioSource> fxSource,
                                      engine::Asset<engine::AudioClip> clip);
 
+    static inline engine::Ref<AudioManager> s_instance;
     std::map<std::string, engine::Ref<engine::AudioSource>> fxSourceDict;
 };
 

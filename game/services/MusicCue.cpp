@@ -10,7 +10,7 @@ void MusicCue::Describe(engine::TypeBuilder<MusicCue>& type) {
 }
 
 void MusicCue::OnFirstFrame() {
-    AudioManager* audio = AudioManager::Instance.Get();
+    AudioManager* audio = AudioManager::Instance();
     if (!audio) return;
     if (gameMusic)
         audio->PlayGameBGM();

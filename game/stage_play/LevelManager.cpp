@@ -154,7 +154,7 @@ void LevelManager::SetHiddenObjClickable(bool isClickable) {
 // ---- finds -------------------------------------------------------------------------
 
 void LevelManager::PlayItemFx(const engine::Asset<engine::AudioClip>& clip) {
-    if (AudioManager* audio = AudioManager::Instance.Get()) audio->PlayFx("right", clip);
+    if (AudioManager* audio = AudioManager::Instance()) audio->PlayFx("right", clip);
 }
 
 void LevelManager::TargetClick(engine::Guid guid) {
@@ -181,7 +181,7 @@ void LevelManager::FoundObjAction(engine::Guid guid) {
             engine::Destroy(*confetti, confettiLifespan);
     }
     if (target && target->PlaySoundWhenFound)
-        if (AudioManager* audio = AudioManager::Instance.Get()) audio->PlayFx("right", rightClip);
+        if (AudioManager* audio = AudioManager::Instance()) audio->PlayFx("right", rightClip);
     TargetObjDic.Remove(guid);
     RebuildCurrentList();
     DetectGameEnd();
@@ -205,7 +205,7 @@ void LevelManager::DefaultGameEndFunc() {
     if (GameTimeText) GameTimeText->SetText(playTime);
     engine::Log::Trace("play-time", playTime);
     if (winClip)
-        if (AudioManager* audio = AudioManager::Instance.Get()) audio->PlayFx("win", winClip);
+        if (AudioManager* audio = AudioManager::Instance()) audio->PlayFx("win", winClip);
     StartSequence(DelayShowGameEndPopup(1));
     if (!UnlockLevelName.empty()) {
         GlobalSetting::LevelActiveDic.Set(UnlockLevelName, true);
@@ -217,7 +217,7 @@ engine::Sequence LevelManager::DelayShowGameEndPopup(float delay) {
     co_await engine::WaitSeconds(delay);
     if (GameEndUI) GameEndUI->SetActive(true);
     if (cheerClip)
-        if (AudioManager* audio = AudioManager::Instance.Get())
+        if (AudioManager* audio = AudioManager::Instance())
             audio->PlayFxWithBGMPause("cheer", cheerClip);
     StartSequence(ShowPopupSpritesSequentially());
 }

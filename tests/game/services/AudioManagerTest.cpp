@@ -32,12 +32,10 @@ struct AudioManagerTest : ::testing::Test {
         World::Get().Clear();
         engine::Time::Reset();
         engine::Mixer::Get().StopAll();
-        AudioManager::Instance.Reset();
     }
     void TearDown() override {
         World::Get().Clear();
         engine::Mixer::Get().StopAll();
-        AudioManager::Instance.Reset();
         engine::Time::Reset();
         engine::Log::SetEcho(true);
     }
@@ -75,7 +73,7 @@ TEST_F(AudioManagerTest, TheFirstManagerBecomesTheInstanceAndStartsTheTitleMusic
     engine::LogCapture log;
     auto title = Clip("audio/music/title.wav", 5);
     AudioManager& manager = MakeManager(kAllEffects, title);
-    EXPECT_EQ(AudioManager::Instance.Get(), &manager);
+    EXPECT_EQ(AudioManager::Instance(), &manager);
     EXPECT_TRUE(manager.bgmSource->IsPlaying());
     EXPECT_TRUE(manager.bgmSource->Loop());
     EXPECT_EQ(manager.bgmSource->Clip(), title);
@@ -89,7 +87,7 @@ TEST_F(AudioManagerTest, ALaterManagerDestroysItselfAndLeavesTheFirstUntouched) 
     float before = first.bgmSource->Time();
     MakeManager({"click", "right"}, Clip("audio/music/other.wav", 5));
     Step();
-    EXPECT_EQ(AudioManager::Instance.Get(), &first);
+    EXPECT_EQ(AudioManager::Instance(), &first);
     EXPECT_EQ(first.bgmSource->Clip(), title);
     EXPECT_GT(first.bgmSource->Time(), before);  // not restarted
     EXPECT_EQ(World::Get().FindAll<AudioManager>().size(), 1u);

@@ -210,7 +210,7 @@ TEST_F(LevelManagerTest, TheLastFindBlocksInputAndRunsTheClearSequence) {
     m_scene.StepSeconds(0.1);
     EXPECT_TRUE(m_scene.Object("Clear").IsActiveSelf());
     EXPECT_EQ(Traces("fx cheer audio/fx/cheer.wav"), 1);
-    EXPECT_TRUE(game::AudioManager::Instance);
+    EXPECT_NE(game::AudioManager::Instance(), nullptr);
     EXPECT_EQ(m_scene.Object("P1").Transform().LocalScale(), engine::Vector3(0, 0, 0));
     EXPECT_EQ(m_scene.Object("Next").Transform().LocalScale(), engine::Vector3(0, 0, 0));
 
