@@ -143,6 +143,21 @@ TEST_F(Stage1Run, TappingEveryTargetClearsTheStage) {
     EXPECT_EQ(Config()["LevelActiveList"][0]["Key"], "Stage2");
 }
 
+TEST_F(Stage1Run, TheToggleSwitchesListsAndAListEntryOpensItsTooltip) {
+    // The first entry of the bottom list (the key's) at 1080x1920, then the toggle.
+    RunOutput run = Play(Write("list.script",
+                               "0.5 tap 119 120\n+0.5 click-button ToggleButton\n"
+                               "+0.5 tap-object Key\n+0.5 quit\n"));
+    ASSERT_EQ(run.status, 0) << run.output;
+    auto tooltip = run.Events("active", "HorizontalPanelTooltip true");
+    ASSERT_EQ(tooltip.size(), 1u);
+    EXPECT_NEAR(tooltip[0].t, 0.517, 0.001);  // the click comes with the release
+    auto vertical = run.Events("active", "VerticalPanel true");
+    ASSERT_EQ(vertical.size(), 1u);
+    EXPECT_EQ(run.Events("active", "HorizontalPanel false").back().frame, vertical[0].frame);
+    EXPECT_EQ(run.Events("fx", "right ").size(), 1u);  // still findable from the other list
+}
+
 TEST_F(Stage1Run, TheTitlePlaceholderStartsTheSettingsAndGoesOnToStage1) {
     RunOutput run = Glimwise("--headless --data-dir " + Quote((m_dir / "data").string()) +
                              " --fake-clock --trace --frames 10");
