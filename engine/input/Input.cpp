@@ -41,6 +41,7 @@ struct State {
     Vector2 axis;
     float wheel = 0;
     std::vector<TouchState> touches;
+    bool primaryTouch = false;
 };
 
 State& S() {
@@ -87,11 +88,13 @@ void Apply(const QueuedEvent& e) {
     State& s = S();
     switch (e.kind) {
         case EventKind::Move:
+            s.primaryTouch = false;
             s.moved += e.position - s.position;
             s.position = e.position;
             break;
         case EventKind::Button:
             // A press may land anywhere; the jump is not pointer movement.
+            s.primaryTouch = false;
             s.position = e.position;
             SetButton(e.index, e.down);
             break;
@@ -113,6 +116,7 @@ void Apply(const QueuedEvent& e) {
                 t->previous = e.position;
                 t->changedPhase = true;
                 if (e.index == 0) {
+                    s.primaryTouch = true;
                     s.position = e.position;
                     SetButton(0, true);
                 }
@@ -166,6 +170,10 @@ float Input::GetAxis(std::string_view name) {
     if (name == "Mouse ScrollWheel") return s.wheel * kScrollPerNotch;
     Log::Warning("Input: no axis named '" + std::string(name) + "'");
     return 0;
+}
+
+bool Input::PrimaryIsTouch() {
+    return S().primaryTouch;
 }
 
 int Input::TouchCount() {

@@ -37,6 +37,10 @@ public:
     // "Mouse X", "Mouse Y", "Mouse ScrollWheel"; an unknown name reads 0 with a warning.
     static float GetAxis(std::string_view name);
 
+    // The primary pointer is the first touch (its last event came from finger 0) rather
+    // than a mouse: a lifted finger hovers over nothing.
+    static bool PrimaryIsTouch();
+
     static int TouchCount();
     // Touches in the order they began; an index out of range gives a default touch.
     static Touch GetTouch(int index);

@@ -256,9 +256,12 @@ SceneObject* PointerRouter::WorldObjectAt(Vector2 screen) {
 void PointerRouter::Route() {
     State& s = S();
     Vector2 pos = Input::MousePosition();
-    SceneObject* uiHit = s.ui ? s.ui(pos) : nullptr;
+    // A lifted finger is over nothing once its release has been routed.
+    bool lifted = Input::PrimaryIsTouch() && !Input::GetMouseButton(0);
+    bool liftedEarlier = lifted && !Input::GetMouseButtonUp(0);
+    SceneObject* uiHit = s.ui && !liftedEarlier ? s.ui(pos) : nullptr;
     s.overUi = uiHit != nullptr;
-    SceneObject* worldHit = uiHit ? nullptr : WorldObjectAt(pos);
+    SceneObject* worldHit = uiHit || liftedEarlier ? nullptr : WorldObjectAt(pos);
     Ref<SceneObject> hover(uiHit ? uiHit : worldHit);
 
     // 1. Collider notifications, primary button only.
@@ -280,6 +283,7 @@ void PointerRouter::Route() {
         PointerEvent ev = MakeEvent(0);
         Bubble<ScrollHandler>(hover.Get(), ev, [](auto& h, auto& e) { h.OnScroll(e); });
     }
+    if (lifted && !liftedEarlier) UpdateHover(nullptr);
 }
 
 SceneObject* PointerRouter::SelectedObject() {

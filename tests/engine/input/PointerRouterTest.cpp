@@ -275,3 +275,16 @@ TEST_F(Routing, DisabledCollidersAndInactiveObjectsAreNotHit) {
     Step();
     EXPECT_EQ(PointerRouter::WorldObjectAt(ScreenOf({0, 0}))->Name(), "c");
 }
+
+TEST_F(Routing, ALiftedFingerLeavesWhatItWasOver) {
+    Target("a", {0, 0});
+    Step();
+    g_log.clear();
+    Input::QueueTouch(0, TouchPhase::Began, ScreenOf({0, 0}));
+    Step();
+    Input::QueueTouch(0, TouchPhase::Ended, ScreenOf({0, 0}));
+    Frames(2);
+    EXPECT_EQ(Events(),
+              (Strings{"a:press", "a:enter", "a:down", "a:release", "a:up", "a:click", "a:exit"}));
+    EXPECT_EQ(PointerRouter::HoveredObject(), nullptr);
+}
