@@ -7,6 +7,8 @@
 //
 // Headless runs last --frames frames; without --frames, until the script has run its last
 // line (or says quit), and with neither 600 frames (ten seconds at the default dt).
+// Saved data goes to --data-dir, else the per-user data directory (the same one a window
+// run uses).
 // Exit status: 0 on a normal end, 2 on bad arguments, a bad script or content that does
 // not load.
 #include <cmath>
@@ -23,6 +25,7 @@
 #include "engine/core/Guid.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/core/World.h"
 #include "engine/platform/Screen.h"
 #include "engine/platform/headless/HeadlessBackend.h"
 #include "engine/platform/headless/ScriptRunner.h"
@@ -232,13 +235,18 @@ int main(int argc, char** argv) {
 
     std::string dataDir = o.dataDir;
 #ifdef GLIMWISE_WINDOW
-    if (dataDir.empty() && !o.headless) dataDir = engine::SdlPrefPath();
+    if (dataDir.empty()) dataDir = engine::SdlPrefPath();
 #endif
     if (dataDir.empty()) dataDir = engine::Files::DefaultDataDir();
     engine::Files::SetDataDir(dataDir);
 
     engine::InstallEngineSystems();
     game::RegisterGameTypes(engine::TypeRegistry::Get());
+    // FIXME: hand the profiles to the advert and consent stand-ins once they exist.
+    if (!o.ads.empty())
+        engine::Log::Warning("--ads " + o.ads + ": no advert stand-in reads it yet");
+    if (!o.consent.empty())
+        engine::Log::Warning("--consent " + o.consent + ": no consent stand-in reads it yet");
 
     // The script is checked whole before anything runs.
     std::unique_ptr<engine::ScriptRunner> script;
@@ -255,10 +263,12 @@ int main(int argc, char** argv) {
     if (auto loaded = engine::Scenes::LoadNow(first); !loaded)
         return Fail("scene '" + first + "' did not load: " + loaded.ErrorText());
 
-    if (o.headless) return RunHeadless(o, script.get());
 #ifdef GLIMWISE_WINDOW
-    return RunWindow(o);
+    int status = o.headless ? RunHeadless(o, script.get()) : RunWindow(o);
 #else
-    return kExitBad;
+    int status = RunHeadless(o, script.get());
 #endif
+    // Objects end with their lifecycle, while the systems they unregister from still exist.
+    engine::World::Get().Clear();
+    return status;
 }

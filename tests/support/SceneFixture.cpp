@@ -54,6 +54,7 @@ void SceneFixture::InstallOnce() {
 }
 
 void SceneFixture::ResetGlobals() {
+    engine::Engine::Get().SetBackend(nullptr);
     engine::World::Get().Clear();
     engine::Scenes::Reset();
     engine::Time::Reset();

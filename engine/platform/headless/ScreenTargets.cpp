@@ -2,6 +2,7 @@
 
 #include "engine/core/World.h"
 
+#include "engine/physics/Collider.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/LayoutRect.h"
@@ -19,7 +20,10 @@ Result<Vector2> ScreenTargets::ObjectPoint(const SceneObject& object) {
     Camera* camera = Camera::Main();
     if (!camera) return MakeError("'" + object.Name() + "' is not UI and there is no main camera");
     Vector3 world = object.Transform().Position();
-    if (auto* collider = object.GetComponent<Collider2D>()) world = collider->Bounds().center;
+    if (auto* collider = object.GetComponent<Collider2D>())
+        world = collider->Bounds().center;
+    else if (auto* collider3d = object.GetComponent<Collider>())
+        world = collider3d->Bounds().center;
     return camera->WorldToScreenPoint(world).XY();
 }
 

@@ -11,8 +11,8 @@ class SceneObject;
 
 class ScreenTargets {
 public:
-    // A UI object's (LayoutRect) screen centre, else its 2D collider's bounds centre
-    // through the main camera, else its position through the main camera.
+    // A UI object's (LayoutRect) screen centre, else its 2D (or 3D) collider's bounds
+    // centre through the main camera, else its position through the main camera.
     static Result<Vector2> ObjectPoint(const std::string& name);
     static Result<Vector2> ObjectPoint(const SceneObject& object);
 };
