@@ -1,5 +1,7 @@
 #include "engine/platform/sdl/SdlGeometryBatch.h"
 
+#include "engine/platform/sdl/SdlTextureCache.h"
+
 #include <cmath>
 #include <utility>
 
@@ -54,35 +56,52 @@ void SdlGeometryBatch::Quad(SDL_Texture* texture, const SDL_FPoint (&pos)[4],
     for (int i : {0, 1, 2, 0, 2, 3}) m_indices.push_back(base + i);
 }
 
-void SdlGeometryBatch::Image(SDL_Texture* texture, int textureWidth, int textureHeight,
-                             const SDL_Rect& texels, bool flipX, bool flipY,
-                             const SDL_FPoint (&pos)[4], SDL_Color color, bool blend) {
+void SdlGeometryBatch::Image(const SdlTexture& image, const SDL_Rect& texels, bool flipX,
+                             bool flipY, const SDL_FPoint (&pos)[4], SDL_Color color, bool blend) {
     RectShape shape;
     if (AsRectangle(pos, shape)) {
         Flush();
+        SDL_Texture* texture = image.texture;
+        SDL_Rect src = texels;
+        if (m_resizer) {
+            const int w = static_cast<int>(std::lround(shape.dst.w));
+            const int h = static_cast<int>(std::lround(shape.dst.h));
+            const float cx = shape.dst.x + shape.dst.w * 0.5f,
+                        cy = shape.dst.y + shape.dst.h * 0.5f;
+            shape.dst = {std::round(cx - static_cast<float>(w) * 0.5f),
+                         std::round(cy - static_cast<float>(h) * 0.5f), static_cast<float>(w),
+                         static_cast<float>(h)};
+            if (w != texels.w || h != texels.h) {
+                if (SDL_Texture* resized =
+                        m_resizer->Resized(image, texels.x, texels.y, texels.w, texels.h, w, h)) {
+                    texture = resized;
+                    src = {0, 0, w, h};
+                }
+            }
+        }
         int flip =
             (flipX ? SDL_FLIP_HORIZONTAL : 0) | ((flipY != shape.mirrored) ? SDL_FLIP_VERTICAL : 0);
         SDL_SetTextureBlendMode(texture, blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
         SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
         SDL_SetTextureAlphaMod(texture, color.a);
         if (std::fabs(shape.angle) < 1e-3 && flip == 0)
-            SDL_RenderCopyF(m_renderer, texture, &texels, &shape.dst);
+            SDL_RenderCopyF(m_renderer, texture, &src, &shape.dst);
         else
-            SDL_RenderCopyExF(m_renderer, texture, &texels, &shape.dst, shape.angle, nullptr,
+            SDL_RenderCopyExF(m_renderer, texture, &src, &shape.dst, shape.angle, nullptr,
                               static_cast<SDL_RendererFlip>(flip));
         SDL_SetTextureColorMod(texture, 255, 255, 255);
         SDL_SetTextureAlphaMod(texture, 255);
         ++m_drawCalls;
         return;
     }
-    const float tw = static_cast<float>(textureWidth), th = static_cast<float>(textureHeight);
+    const float tw = static_cast<float>(image.width), th = static_cast<float>(image.height);
     float u0 = static_cast<float>(texels.x) / tw, u1 = static_cast<float>(texels.x + texels.w) / tw;
     float vTop = static_cast<float>(texels.y) / th;
     float vBottom = static_cast<float>(texels.y + texels.h) / th;
     if (flipX) std::swap(u0, u1);
     if (flipY) std::swap(vTop, vBottom);
     const SDL_FPoint uv[4] = {{u0, vBottom}, {u0, vTop}, {u1, vTop}, {u1, vBottom}};
-    Quad(texture, pos, uv, color, blend);
+    Quad(image.texture, pos, uv, color, blend);
 }
 
 void SdlGeometryBatch::Fill(const SDL_FPoint (&pos)[4], SDL_Color color) {

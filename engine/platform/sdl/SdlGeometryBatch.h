@@ -7,9 +7,15 @@
 
 namespace engine {
 
+class SdlTextureCache;
+struct SdlTexture;
+
 class SdlGeometryBatch {
 public:
-    explicit SdlGeometryBatch(SDL_Renderer* renderer) : m_renderer(renderer) {}
+    // With `resizer`, rectangles land on whole pixels and textures drawn at a steady size
+    // come from its resized copies (the software renderer's way to stay fast and sharp).
+    SdlGeometryBatch(SDL_Renderer* renderer, SdlTextureCache* resizer)
+        : m_renderer(renderer), m_resizer(resizer) {}
 
     // Corners in window pixels (origin top left), in order around the quad.
     void Quad(SDL_Texture* texture, const SDL_FPoint (&pos)[4], const SDL_FPoint (&uv)[4],
@@ -18,8 +24,8 @@ public:
               const SDL_Color (&colors)[4], bool blend = true);
     // A texture's rectangle of texels (origin top left) drawn onto the quad: a rotated copy
     // when the quad is a rectangle (exact and fast on every renderer), else two triangles.
-    void Image(SDL_Texture* texture, int textureWidth, int textureHeight, const SDL_Rect& texels,
-               bool flipX, bool flipY, const SDL_FPoint (&pos)[4], SDL_Color color, bool blend);
+    void Image(const SdlTexture& texture, const SDL_Rect& texels, bool flipX, bool flipY,
+               const SDL_FPoint (&pos)[4], SDL_Color color, bool blend);
     // A plain quad; a filled rectangle when it is one.
     void Fill(const SDL_FPoint (&pos)[4], SDL_Color color);
     // Plain-coloured triangles, three vertices each (texture coordinates unused).
@@ -35,6 +41,7 @@ private:
     void Begin(SDL_Texture* texture, bool blend);
 
     SDL_Renderer* m_renderer;
+    SdlTextureCache* m_resizer;
     SDL_Texture* m_texture = nullptr;
     bool m_blend = true;
     bool m_clipOn = false;

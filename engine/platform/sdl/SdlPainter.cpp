@@ -13,10 +13,18 @@
 
 namespace engine {
 
+namespace {
+bool IsSoftware(SDL_Renderer* renderer) {
+    SDL_RendererInfo info;
+    return SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+}
+}  // namespace
+
 SdlPainter::SdlPainter(SDL_Renderer* renderer)
     : m_renderer(renderer),
-      m_textures(std::make_unique<SdlTextureCache>(renderer)),
-      m_batch(std::make_unique<SdlGeometryBatch>(renderer)),
+      m_textures(std::make_unique<SdlTextureCache>(renderer, IsSoftware(renderer))),
+      m_batch(std::make_unique<SdlGeometryBatch>(
+          renderer, IsSoftware(renderer) ? m_textures.get() : nullptr)),
       m_text(std::make_unique<SdlTextCache>(renderer)),
       m_world(std::make_unique<SdlWorldPass>(*m_batch, *m_textures)),
       m_ui(std::make_unique<SdlUiPass>(*m_batch, *m_textures, *m_text)) {}
@@ -39,6 +47,7 @@ void SdlPainter::Draw() {
     if (camera) m_world->Draw(*camera);
     m_ui->Draw();
     m_batch->Flush();
+    m_textures->EndFrame();
 }
 
 }  // namespace engine

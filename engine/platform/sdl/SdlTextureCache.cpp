@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 
 #include "engine/core/Log.h"
+#include "engine/platform/sdl/SdlResample.h"
 #include "engine/storage/Assets.h"
 
 namespace engine {
@@ -29,16 +30,58 @@ bool IsOpaque(SDL_Surface* surface) {
     return opaque;
 }
 
+// Frames a resized copy may go unused before it is let go, and consecutive frames of one
+// size before a copy is made (a size that animates is stretched each frame instead).
+constexpr uint64_t kKeepFrames = 120;
+constexpr int kStreakBeforeCopy = 2;
+
 }  // namespace
+
+SdlTextureCache::SdlTextureCache(SDL_Renderer* renderer, bool keepResized)
+    : m_renderer(renderer), m_keepResized(keepResized) {}
 
 SdlTextureCache::~SdlTextureCache() {
     Clear();
 }
 
 void SdlTextureCache::Clear() {
-    for (auto& [path, entry] : m_textures)
+    for (auto& [key, r] : m_resized)
+        if (r.texture) SDL_DestroyTexture(r.texture);
+    m_resized.clear();
+    for (auto& [path, entry] : m_textures) {
         if (entry.texture) SDL_DestroyTexture(entry.texture);
+        if (entry.pixels) SDL_FreeSurface(entry.pixels);
+    }
     m_textures.clear();
+}
+
+SDL_Texture* SdlTextureCache::Resized(const SdlTexture& base, int x, int y, int texelW, int texelH,
+                                      int w, int h) {
+    if (!m_keepResized || !base.pixels || w <= 0 || h <= 0 || w > 4096 || h > 4096) return nullptr;
+    ResizedCopy& r = m_resized[Key{base.texture, x, y, texelW, texelH, w, h}];
+    if (r.lastUsed + 1 == m_frame)
+        ++r.streak;
+    else if (r.lastUsed != m_frame)
+        r.streak = 1;
+    r.lastUsed = m_frame;
+    if (r.texture || r.streak < kStreakBeforeCopy) return r.texture;
+    SDL_Surface* resized = ResampleSurface(base.pixels, {x, y, texelW, texelH}, w, h);
+    if (!resized) return nullptr;
+    r.texture = SDL_CreateTextureFromSurface(m_renderer, resized);
+    SDL_FreeSurface(resized);
+    return r.texture;
+}
+
+void SdlTextureCache::EndFrame() {
+    for (auto it = m_resized.begin(); it != m_resized.end();) {
+        if (it->second.lastUsed + kKeepFrames < m_frame) {
+            if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+            it = m_resized.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    ++m_frame;
 }
 
 const SdlTexture* SdlTextureCache::Get(const std::string& path) {
@@ -63,7 +106,10 @@ const SdlTexture* SdlTextureCache::Get(const std::string& path) {
     entry.width = surface->w;
     entry.height = surface->h;
     entry.texture = SDL_CreateTextureFromSurface(m_renderer, surface);
-    SDL_FreeSurface(surface);
+    if (m_keepResized)
+        entry.pixels = surface;
+    else
+        SDL_FreeSurface(surface);
     if (!entry.texture) {
         Log::Error("texture " + path + ": " + SDL_GetError());
         return nullptr;

@@ -96,8 +96,8 @@ void SdlUiPass::DrawImage(UIImage& image, const SDL_Rect*) {
         ++m_drawn;
         return;
     }
-    m_batch.Image(texture->texture, texture->width, texture->height, TexelRect(*image.GetSprite()),
-                  false, false, pos, ToSdl(color), !(texture->opaque && color.a >= 1));
+    m_batch.Image(*texture, TexelRect(*image.GetSprite()), false, false, pos, ToSdl(color),
+                  !(texture->opaque && color.a >= 1));
     ++m_drawn;
 }
 
@@ -108,8 +108,9 @@ void SdlUiPass::DrawText(TextLabel& label, const SDL_Rect*) {
     const TextBitmap& bitmap = label.Bitmap();
     SDL_FPoint pos[4];
     ToWindow(label.BitmapCorners(), pos);
-    m_batch.Image(texture, bitmap.width, bitmap.height, {0, 0, bitmap.width, bitmap.height}, false,
-                  false, pos, ToSdl(label.DrawColor()), true);
+    SdlTexture text{texture, bitmap.width, bitmap.height, false, nullptr};
+    m_batch.Image(text, {0, 0, bitmap.width, bitmap.height}, false, false, pos,
+                  ToSdl(label.DrawColor()), true);
     ++m_drawn;
 }
 

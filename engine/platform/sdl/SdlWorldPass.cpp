@@ -123,8 +123,8 @@ void SdlWorldPass::DrawSprite(const Camera& camera, const SpriteRenderer& r) {
     for (int i = 0; i < 4; ++i)
         if (!Project(camera, corners[i], pos[i])) return;
     Color c = r.GetColor();
-    m_batch.Image(texture->texture, texture->width, texture->height, TexelRect(sprite), r.FlipX(),
-                  r.FlipY(), pos, ToSdl(c), !(texture->opaque && c.a >= 1));
+    m_batch.Image(*texture, TexelRect(sprite), r.FlipX(), r.FlipY(), pos, ToSdl(c),
+                  !(texture->opaque && c.a >= 1));
     ++m_drawn;
 }
 

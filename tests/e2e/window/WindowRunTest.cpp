@@ -1,0 +1,239 @@
+// The desktop player end to end: the demo scene in a real window on a virtual X server,
+// a scripted button press, and the screenshot checked for what must be visible.
+#include <gtest/gtest.h>
+#include <png.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Image {
+    int width = 0, height = 0;
+    std::vector<unsigned char> rgb;  // rows top to bottom
+    struct Pixel {
+        int r, g, b;
+    };
+    Pixel At(int x, int y) const {
+        const unsigned char* p = &rgb[(static_cast<size_t>(y) * width + x) * 3];
+        return {p[0], p[1], p[2]};
+    }
+};
+
+bool ReadPng(const std::string& path, Image& out, std::string& error) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) {
+        error = image.message;
+        return false;
+    }
+    image.format = PNG_FORMAT_RGB;
+    out.width = static_cast<int>(image.width);
+    out.height = static_cast<int>(image.height);
+    out.rgb.resize(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, out.rgb.data(), 0, nullptr)) {
+        error = image.message;
+        return false;
+    }
+    return true;
+}
+
+// A box in top-left pixel coordinates of a 540x960 frame.
+struct Region {
+    const char* what;
+    int x, y, w, h;
+};
+
+struct RegionStats {
+    size_t colours = 0;
+    double luminanceSpread = 0;  // max - min
+};
+
+RegionStats Measure(const Image& img, const Region& r) {
+    std::set<int> colours;
+    double lo = 1e9, hi = -1e9;
+    for (int y = r.y; y < r.y + r.h && y < img.height; ++y)
+        for (int x = r.x; x < r.x + r.w && x < img.width; ++x) {
+            auto p = img.At(x, y);
+            colours.insert((p.r << 16) | (p.g << 8) | p.b);
+            double l = 0.299 * p.r + 0.587 * p.g + 0.114 * p.b;
+            lo = std::min(lo, l);
+            hi = std::max(hi, l);
+        }
+    return {colours.size(), hi - lo};
+}
+
+bool Have(const char* tool) {
+    return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+struct RunResult {
+    int exitCode = -1;
+    std::string output;
+};
+
+// Runs argv with the environment additions, capturing stdout and stderr; killed after a minute.
+RunResult RunProcess(const std::vector<std::string>& argv, const std::vector<std::string>& env) {
+    RunResult result;
+    int pipefd[2];
+    if (pipe(pipefd) != 0) return result;
+    pid_t pid = fork();
+    if (pid == 0) {
+        setpgid(0, 0);
+        dup2(pipefd[1], 1);
+        dup2(pipefd[1], 2);
+        close(pipefd[0]);
+        close(pipefd[1]);
+        for (auto& e : env) putenv(const_cast<char*>(e.c_str()));
+        std::vector<char*> args;
+        for (auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+        args.push_back(nullptr);
+        execvp(args[0], args.data());
+        _exit(127);
+    }
+    close(pipefd[1]);
+    std::thread reader([&] {
+        char buf[4096];
+        ssize_t n;
+        while ((n = read(pipefd[0], buf, sizeof buf)) > 0) result.output.append(buf, n);
+    });
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    int status = 0;
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill(-pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            result.output += "\n(killed after 60 s)";
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    reader.join();
+    close(pipefd[0]);
+    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+}
+
+// Where the demo scene puts things (content/scenes/Demo.json), in a 540x960 frame.
+void ExpectDemoDrawn(const Image& img) {
+    ASSERT_EQ(img.width, 540);
+    ASSERT_EQ(img.height, 960);
+    EXPECT_GT(Measure(img, {"whole frame", 0, 0, 540, 960}).colours, 2000u);
+    const Region regions[] = {
+        {"picture", 40, 250, 460, 400},      {"English label", 20, 14, 500, 44},
+        {"Japanese label", 20, 62, 500, 40}, {"button", 24, 744, 212, 56},
+        {"list", 280, 740, 230, 200},
+    };
+    for (const Region& r : regions) {
+        SCOPED_TRACE(r.what);
+        RegionStats s = Measure(img, r);
+        EXPECT_GT(s.colours, 20u);
+        EXPECT_GT(s.luminanceSpread, 80.0);
+    }
+}
+
+class WindowRun : public ::testing::TestWithParam<const char*> {
+protected:
+    void SetUp() override {
+        if (!Have("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
+        std::string name = GetParam();
+        dir = fs::temp_directory_path() /
+              ("glimwise_window_" + std::to_string(getpid()) + "_" + name);
+        fs::remove_all(dir);
+        fs::create_directories(dir / "data");
+    }
+    void TearDown() override {
+        if (!dir.empty() && !HasFailure()) fs::remove_all(dir);
+    }
+
+    std::vector<std::string> Env() const {
+        std::vector<std::string> env = {"SDL_AUDIODRIVER=dummy"};
+        if (std::string(GetParam()) != "default")
+            env.push_back(std::string("SDL_RENDER_DRIVER=") + GetParam());
+        return env;
+    }
+    std::vector<std::string> GameArgs(int frames) const {
+        return {GLIMWISE_EXECUTABLE,
+                "--content",
+                GLIMWISE_BUILT_CONTENT,
+                "--scene",
+                "Demo",
+                "--data-dir",
+                (dir / "data").string(),
+                "--trace",
+                "--frames",
+                std::to_string(frames),
+                "--screenshot",
+                (dir / "shot.png").string()};
+    }
+    static std::vector<std::string> UnderXvfb(std::vector<std::string> command) {
+        std::vector<std::string> argv = {"xvfb-run", "-a", "-s", "-screen 0 1080x1920x24"};
+        argv.insert(argv.end(), command.begin(), command.end());
+        return argv;
+    }
+    Image Screenshot() {
+        Image img;
+        std::string error;
+        EXPECT_TRUE(ReadPng((dir / "shot.png").string(), img, error)) << error;
+        return img;
+    }
+
+    fs::path dir;
+};
+
+// A real click: the X server's pointer event goes through SDL, the event pump, Input and
+// pointer routing to the button, whose press list shows the badge and the spotlight.
+TEST_P(WindowRun, ClickOnTheButtonReachesTheSceneAndTheFrameShowsEverything) {
+    if (!Have("xdotool")) GTEST_SKIP() << "xdotool is not installed";
+    std::ofstream(dir / "click.sh")
+        << "#!/bin/sh\n"
+           "# The game in the background; once its window is up, a click on the demo button.\n"
+           "\"$@\" &\n"
+           "game=$!\n"
+           "win=$(xdotool search --sync --name '^Glimwise$' | head -1)\n"
+           "sleep 1\n"
+           "xdotool mousemove --window \"$win\" 130 772 click 1\n"
+           "wait $game\n";
+    fs::permissions(dir / "click.sh", fs::perms::owner_all);
+    std::vector<std::string> command = {(dir / "click.sh").string()};
+    for (auto& a : GameArgs(300)) command.push_back(a);
+    RunResult run = RunProcess(UnderXvfb(command), Env());
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("scene-loaded Demo"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("active DemoPressedBadge true"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("active DemoSpotlight true"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("[error]"), std::string::npos) << run.output;
+    ExpectDemoDrawn(Screenshot());
+}
+
+// The same press from an input script (click-button aims at the button's rectangle).
+TEST_P(WindowRun, ScriptedButtonPressReachesTheScene) {
+    std::ofstream(dir / "input.txt") << "0.5 click-button DemoButton\n"
+                                        "+0.2 set-slider DemoSlider 0.3\n";
+    std::vector<std::string> command = GameArgs(90);
+    command.push_back("--script");
+    command.push_back((dir / "input.txt").string());
+    RunResult run = RunProcess(UnderXvfb(command), Env());
+    if (run.output.find("--script needs --headless") != std::string::npos)
+        GTEST_SKIP() << "this build's player runs input scripts only headless";
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("active DemoPressedBadge true"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("[error]"), std::string::npos) << run.output;
+    ExpectDemoDrawn(Screenshot());
+}
+
+INSTANTIATE_TEST_SUITE_P(Renderers, WindowRun, ::testing::Values("default", "software"));
+
+}  // namespace
