@@ -30,6 +30,13 @@ using namespace engine;
 
 namespace {
 
+// Prefix and number; appending sidesteps a false -Wrestrict of GCC 12 on "literal" + string.
+std::string Named(const char* prefix, int n) {
+    std::string s(prefix);
+    s.append(std::to_string(n));
+    return s;
+}
+
 LayoutRect& Rect(SceneObject& o, Vector2 anchorMin, Vector2 anchorMax, Vector2 pivot,
                  Vector2 size) {
     auto& r = o.AddComponent<LayoutRect>();
@@ -61,8 +68,7 @@ UiScene Build() {
     header.AddComponent<UIImage>();
     header.AddComponent<RowLayout>().spacing = 20;
     for (int i = 0; i < 4; ++i) {
-        SceneObject& b =
-            world.CreateObject("HeaderButton" + std::to_string(i), &header.Transform());
+        SceneObject& b = world.CreateObject(Named("HeaderButton", i), &header.Transform());
         Rect(b, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {160, 160});
         b.AddComponent<UIImage>();
         b.AddComponent<Button>();
@@ -82,8 +88,7 @@ UiScene Build() {
     content.AddComponent<ColumnLayout>().spacing = 10;
     content.AddComponent<FitToContent>().verticalFit = true;
     for (int i = 0; i < 100; ++i) {
-        SceneObject& entry =
-            world.CreateObject("Stage" + std::to_string(i + 1), &content.Transform());
+        SceneObject& entry = world.CreateObject(Named("Stage", i + 1), &content.Transform());
         Rect(entry, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {900, 160});
         entry.AddComponent<UIImage>();
         entry.AddComponent<Button>();
@@ -113,7 +118,7 @@ void BM_UiTextChange(benchmark::State& state) {
     std::vector<UiDrawItem> items;
     int n = 0;
     for (auto _ : state) {
-        scene.counter->SetText("x" + std::to_string(n++ % 10));
+        scene.counter->SetText(Named("x", n++ % 10));
         UiDrawList::Collect(items);
     }
 }

@@ -4,6 +4,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Math.h"
 #include "engine/reflect/TypeBuilderFwd.h"
+#include "engine/ui/UiKinds.h"
 
 namespace engine {
 
@@ -33,6 +34,9 @@ public:
         bool blocksRaycasts = true;
     };
     static State Inherited(const SceneObject& object);
+
+private:
+    UiKindMark<kUiCanvasGroup> m_kind{this};
 };
 
 }  // namespace engine

@@ -18,7 +18,9 @@ void Graphic::Describe(TypeBuilder<Graphic>& type) {
 }
 
 LayoutRect* Graphic::Rect() const {
-    return GetComponent<LayoutRect>();
+    if (LayoutRect* rect = m_rect.Get()) return rect;
+    m_rect = Ref<LayoutRect>(GetComponent<LayoutRect>());
+    return m_rect.Get();
 }
 
 std::array<Vector3, 4> Graphic::WorldCorners() const {

@@ -10,6 +10,7 @@
 #include "engine/reflect/TypeBuilderFwd.h"
 #include "engine/render/Material.h"
 #include "engine/storage/Assets.h"
+#include "engine/ui/UiKinds.h"
 
 namespace engine {
 
@@ -42,6 +43,8 @@ public:
 
 private:
     Color m_tint = Color::White();
+    UiKindMark<kUiGraphic> m_kind{this};
+    mutable Ref<LayoutRect> m_rect;  // the object's rectangle, found once
 };
 
 }  // namespace engine

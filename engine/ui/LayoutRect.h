@@ -15,6 +15,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Math.h"
 #include "engine/reflect/TypeBuilderFwd.h"
+#include "engine/ui/UiKinds.h"
 
 namespace engine {
 
@@ -84,6 +85,7 @@ private:
     Vector2 m_writtenLocal{};
     const engine::Transform* m_placedParent = nullptr;
     bool m_placed = false;
+    UiKindMark<kUiLayoutRect> m_kind{this};
 };
 
 }  // namespace engine

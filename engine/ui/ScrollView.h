@@ -9,6 +9,7 @@
 #include "engine/core/Math.h"
 #include "engine/input/PointerEvents.h"
 #include "engine/reflect/TypeBuilderFwd.h"
+#include "engine/ui/UiKinds.h"
 
 namespace engine {
 
@@ -67,6 +68,7 @@ private:
     Vector2 m_velocity{};
     Vector2 m_lastPosition{};
     bool m_hasLast = false;
+    UiKindMark<kUiScrollView> m_kind{this};
 };
 
 }  // namespace engine

@@ -9,6 +9,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/LayoutRect.h"
 #include "engine/ui/ScrollView.h"
+#include "engine/ui/UiKinds.h"
 #include "engine/ui/UiLayout.h"
 
 namespace engine {
@@ -32,37 +33,47 @@ void Walk(SceneObject& node, WalkState state, Canvas* canvas,
           std::vector<const LayoutRect*>& viewports, std::vector<UiDrawItem>& out) {
     if (!node.IsActiveSelf() || node.IsDestroying()) return;
     size_t viewportMark = viewports.size();
+    size_t graphicsMark = out.size();
+    const LayoutRect* ownRect = nullptr;
+    // One look-up per component; the casts are then known to hold.
     for (auto& c : node.Components()) {
         Component* comp = c.get();
-        if (auto* group = dynamic_cast<CanvasGroup*>(comp); group && group->IsEnabled()) {
+        uint8_t kind = UiKinds::Of(comp);
+        if (kind == kUiNone || !comp->IsEnabled()) continue;
+        if (kind & kUiLayoutRect) ownRect = static_cast<const LayoutRect*>(comp);
+        if (kind & kUiCanvasGroup) {
+            auto* group = static_cast<CanvasGroup*>(comp);
             if (group->ignoreParentGroups) {
                 state.alpha = 1;
                 state.blocks = true;
             }
             state.alpha *= Clamp01(group->alpha);
             state.blocks = state.blocks && group->blocksRaycasts;
-        } else if (auto* view = dynamic_cast<ScrollView*>(comp); view && view->IsEnabled()) {
-            if (LayoutRect* v = view->ViewportRect()) viewports.push_back(v);
+        }
+        if (kind & kUiScrollView)
+            if (LayoutRect* v = static_cast<ScrollView*>(comp)->ViewportRect())
+                viewports.push_back(v);
+        if (kind & kUiGraphic) {
+            UiDrawItem item;
+            item.graphic = static_cast<Graphic*>(comp);
+            item.canvas = canvas;
+            out.push_back(item);
         }
     }
-    if (auto* rect = viewports.empty() ? nullptr : node.GetComponent<LayoutRect>();
-        rect && std::find(viewports.begin(), viewports.end(), rect) != viewports.end()) {
-        Rect r = rect->ScreenRect();
+    if (ownRect && !viewports.empty() &&
+        std::find(viewports.begin(), viewports.end(), ownRect) != viewports.end()) {
+        Rect r = const_cast<LayoutRect*>(ownRect)->ScreenRect();
         state.clip = state.clipped ? Intersect(state.clip, r) : r;
         state.clipped = true;
     }
-    for (auto& c : node.Components()) {
-        auto* graphic = dynamic_cast<Graphic*>(c.get());
-        if (!graphic || !graphic->IsEnabled()) continue;
-        UiDrawItem item;
-        item.graphic = graphic;
-        item.canvas = canvas;
-        item.color = graphic->color * graphic->Tint();
+    // Groups and clips of this object count for its own graphics too, whatever the order.
+    for (size_t i = graphicsMark; i < out.size(); ++i) {
+        UiDrawItem& item = out[i];
+        item.color = item.graphic->color * item.graphic->Tint();
         item.color.a *= state.alpha;
         item.blocksRaycasts = state.blocks;
         item.clipped = state.clipped;
         item.clip = state.clip;
-        out.push_back(item);
     }
     for (engine::Transform* child : node.Transform().Children())
         Walk(child->Owner(), state, canvas, viewports, out);

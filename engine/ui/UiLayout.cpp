@@ -35,12 +35,30 @@ SceneObject& UiLayout::LayoutRoot(SceneObject& object) {
     return *root;
 }
 
+SceneObject& UiLayout::DirtyRoot(SceneObject& object) {
+    // A change reaches up only as far as sizes depend on children: through layout groups
+    // and fitted parents. A root canvas's tree is the most it can be.
+    SceneObject* root = &object;
+    for (engine::Transform* t = object.Transform().Parent(); t; t = t->Parent()) {
+        SceneObject& parent = t->Owner();
+        if (auto* canvas = root->GetComponent<Canvas>(); canvas && canvas->IsRoot()) break;
+        auto* group = parent.GetComponent<LayoutGroup>();
+        auto* fit = parent.GetComponent<FitToContent>();
+        bool dependsOnChildren = (group && group->IsEnabled()) || (fit && fit->IsEnabled());
+        if (!dependsOnChildren || !parent.GetComponent<LayoutRect>()) break;
+        root = &parent;
+    }
+    return *root;
+}
+
 void UiLayout::MarkDirty(SceneObject& object) {
     if (object.IsDestroying()) return;
-    SceneObject& root = LayoutRoot(object);
+    SceneObject& root = DirtyRoot(object);
     auto& roots = DirtyRoots();
-    for (auto& r : roots)
-        if (r.Get() == &root) return;
+    // Already covered when the same tree or one above it is pending.
+    for (const engine::Transform* t = &root.Transform(); t; t = t->Parent())
+        for (auto& r : roots)
+            if (r.Get() == &t->Owner()) return;
     roots.emplace_back(root);
     s_anyDirty = true;
 }
@@ -71,7 +89,9 @@ void UiLayout::ForceUpdate(LayoutRect& rect) {
     CheckScreen();
     SceneObject& root = LayoutRoot(rect.Owner());
     auto& roots = DirtyRoots();
-    std::erase_if(roots, [&](const Ref<SceneObject>& r) { return !r || r.Get() == &root; });
+    std::erase_if(roots, [&](const Ref<SceneObject>& r) {
+        return !r || r->Transform().IsChildOf(&root.Transform());
+    });
     s_anyDirty = !roots.empty();
     LayoutTree(root);
     EnsureUpdated();

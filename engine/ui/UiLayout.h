@@ -16,7 +16,8 @@ public:
     // Lays out the whole tree of rect now (sizes from content first, then places).
     static void ForceUpdate(LayoutRect& rect);
     static void ForceUpdateAll();
-    // The tree that object belongs to needs a layout.
+    // Object changed: its subtree needs a layout, and so do the parents whose size or
+    // arrangement depends on it (layout groups, fitted parents).
     static void MarkDirty(SceneObject& object);
     // Runs the pending layouts; cheap when nothing is dirty.
     static void EnsureUpdated();
@@ -25,6 +26,8 @@ public:
     static void CheckLayoutGroups();
     // The top-most object of object's UI tree (the root canvas, or the top-most rectangle).
     static SceneObject& LayoutRoot(SceneObject& object);
+    // The top of the part of that tree a change of object can move (see MarkDirty).
+    static SceneObject& DirtyRoot(SceneObject& object);
     // The local rectangle of an object: its canvas, its LayoutRect, or a point.
     static Rect LocalRectOf(const SceneObject* object);
     // Preferred size: a layout group's, else a text label's, else the current size.

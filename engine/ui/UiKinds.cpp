@@ -1,0 +1,28 @@
+#include "engine/ui/UiKinds.h"
+
+#include <unordered_map>
+
+namespace engine {
+
+namespace {
+std::unordered_map<const Component*, uint8_t>& Map() {
+    static std::unordered_map<const Component*, uint8_t> map;
+    return map;
+}
+}  // namespace
+
+void UiKinds::Add(const Component* component, uint8_t kinds) {
+    Map()[component] |= kinds;
+}
+
+void UiKinds::Remove(const Component* component) {
+    Map().erase(component);
+}
+
+uint8_t UiKinds::Of(const Component* component) {
+    auto& map = Map();
+    auto it = map.find(component);
+    return it == map.end() ? static_cast<uint8_t>(kUiNone) : it->second;
+}
+
+}  // namespace engine
