@@ -11,6 +11,7 @@
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Physics2D.h"
+#include "engine/platform/Screen.h"
 #include "engine/render/Camera.h"
 
 namespace engine {
@@ -36,7 +37,7 @@ struct State {
     std::vector<Ref<SceneObject>> hoverChain;  // hovered object first, then its ancestors
     Ref<SceneObject> colliderPress;
     Press presses[Input::kButtonCount];
-    float dragThreshold = 10;
+    float dragThreshold = -1;  // negative: follow the screen's density
 };
 
 State& S() {
@@ -172,7 +173,8 @@ void RouteButton(int button, SceneObject* hover) {
     }
 
     if (p.active && Input::GetMouseButton(button)) {
-        if (!p.dragging && p.dragHandler && Vector2::Distance(pos, p.position) >= s.dragThreshold) {
+        if (!p.dragging && p.dragHandler &&
+            Vector2::Distance(pos, p.position) >= PointerRouter::DragThreshold()) {
             p.dragging = true;
             PointerEvent ev = MakeEvent(button);
             SendTo<BeginDragHandler>(*p.dragHandler, ev,
@@ -302,7 +304,8 @@ SceneObject* PointerRouter::HoveredObject() {
     return S().hovered.Get();
 }
 float PointerRouter::DragThreshold() {
-    return S().dragThreshold;
+    float t = S().dragThreshold;
+    return t >= 0 ? t : 10 * Screen::Dpi() / 160;
 }
 void PointerRouter::SetDragThreshold(float pixels) {
     S().dragThreshold = std::max(0.0f, pixels);

@@ -52,7 +52,9 @@ public:
     // The world point on the z = 0 plane under a screen point, through the main camera.
     static bool ScreenToWorldPlane(Vector2 screen, Vector2* world);
 
-    static float DragThreshold();  // pixels; default 10
+    // Pixels the pointer must move from the press before a drag begins: by default 10 at
+    // 160 dpi, scaled with Screen::Dpi(); SetDragThreshold fixes it until Reset().
+    static float DragThreshold();
     static void SetDragThreshold(float pixels);
 
     // Forgets presses, hover and selection (not the raycaster).
