@@ -24,6 +24,9 @@ public:
     void DisableAnimator();
 
     void OnPointerClick(engine::PointerEvent& event) override;
+
+private:
+    void KeepOnScreen();
 };
 
 }  // namespace game
