@@ -114,6 +114,12 @@ engine::Result<void> SceneFixture::Load(std::string_view sceneJson, const std::s
     return engine::Scenes::LoadNow(name);
 }
 
+engine::Result<void> SceneFixture::LoadContentScene(const std::string& name) {
+    auto list = engine::Scenes::LoadSceneList();
+    if (!list) return list;
+    return engine::Scenes::LoadNow(name);
+}
+
 void SceneFixture::SetScenes(const std::vector<std::pair<std::string, std::string>>& scenes) {
     std::vector<std::string> names;
     for (auto& [name, text] : scenes) {

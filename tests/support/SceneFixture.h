@@ -31,6 +31,8 @@ public:
 
     // Builds a scene now, replacing the loaded one; the error text when it does not load.
     engine::Result<void> Load(std::string_view sceneJson, const std::string& name = kSceneName);
+    // The content's own scene list and scene NAME from it (the built content by default).
+    engine::Result<void> LoadContentScene(const std::string& name);
     // Registers scenes for Scenes::Load: the list (in order) and the text of each.
     void SetScenes(const std::vector<std::pair<std::string, std::string>>& scenes);
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "engine/core/World.h"
 #include "engine/scene/Scenes.h"
 #include "support/Probe.h"
@@ -163,4 +165,17 @@ TEST(SceneList, LoadsSceneFilesFromTheContentFolder) {
     ASSERT_TRUE(r.Ok()) << r.ErrorText();
     EXPECT_NE(scene.Find("FromFile"), nullptr);
     EXPECT_EQ(Scenes::Active().index, 0);
+}
+
+TEST(ContentScenes, EveryListedSceneOfTheBuiltContentLoads) {
+    if (!std::filesystem::is_directory(GLIMWISE_BUILT_CONTENT "/art"))
+        GTEST_SKIP() << "the content is not built";
+    SceneFixture scene;
+    ASSERT_TRUE(Scenes::LoadSceneList().Ok());
+    for (const std::string& name : std::vector<std::string>(Scenes::SceneList())) {
+        SCOPED_TRACE(name);
+        auto r = scene.LoadContentScene(name);
+        EXPECT_TRUE(r.Ok()) << r.ErrorText();
+        scene.Step(2);
+    }
 }
