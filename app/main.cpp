@@ -6,7 +6,9 @@
 //            [--trace] [--screenshot FILE]
 //
 // Headless runs last --frames frames; without --frames, until the script has run its last
-// line (or says quit), and with neither 600 frames (ten seconds at the default dt).
+// line (or says quit), and with neither 600 frames (ten seconds at the default dt). A window
+// runs until it is closed, --frames have passed or the script says quit; a script there
+// adds its input to the window's own.
 // Saved data goes to --data-dir, else the per-user data directory (the same one a window
 // run uses).
 // Exit status: 0 on a normal end, 2 on bad arguments, a bad script or content that does
@@ -181,27 +183,50 @@ int RunHeadless(const Options& o, engine::ScriptRunner* script) {
 }
 
 #ifdef GLIMWISE_WINDOW
-int RunWindow(const Options& o) {
+// A window whose frames also take the script's input, after the window's own events.
+class ScriptedWindow final : public engine::Backend {
+public:
+    ScriptedWindow(std::unique_ptr<engine::Backend> window, engine::ScriptRunner* script)
+        : m_window(std::move(window)), m_script(script) {}
+    bool IsHeadless() const override { return false; }
+    void PumpEvents() override {
+        m_window->PumpEvents();
+        if (m_script) m_script->Frame();
+    }
+    void Render() override { m_window->Render(); }
+    bool QuitRequested() const override {
+        return m_window->QuitRequested() ||
+               (m_script && (m_script->QuitRequested() || m_script->Failure()));
+    }
+    bool SaveScreenshot(const std::string& path) override { return m_window->SaveScreenshot(path); }
+
+private:
+    std::unique_ptr<engine::Backend> m_window;
+    engine::ScriptRunner* m_script;
+};
+
+int RunWindow(const Options& o, engine::ScriptRunner* script) {
     engine::SdlOptions sdl;
     sdl.width = o.width;
     sdl.height = o.height;
     sdl.hasSafeArea = o.hasSafeArea;
     sdl.safeArea = o.safeArea;
-    std::unique_ptr<engine::Backend> backend = engine::CreateSdlBackend(sdl);
-    if (!backend) return Fail("no window could be opened; try --headless");
+    std::unique_ptr<engine::Backend> window = engine::CreateSdlBackend(sdl);
+    if (!window) return Fail("no window could be opened; try --headless");
+    ScriptedWindow backend(std::move(window), script);
     engine::Engine& engine = engine::Engine::Get();
-    engine.SetBackend(backend.get());
+    engine.SetBackend(&backend);
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
-    for (long frame = 0; !backend->QuitRequested() && (o.frames == 0 || frame < o.frames);
-         ++frame) {
+    for (long frame = 0; !backend.QuitRequested() && (o.frames == 0 || frame < o.frames); ++frame) {
         auto now = Clock::now();
         double dt = std::chrono::duration<double>(now - last).count();
         last = now;
         engine.Step(std::min(dt, 0.1));  // a stall must not become one giant step
     }
     int status = 0;
-    if (!o.screenshot.empty() && !backend->SaveScreenshot(o.screenshot))
+    if (script && script->Failure()) status = Fail(*script->Failure());
+    if (!o.screenshot.empty() && !backend.SaveScreenshot(o.screenshot))
         status = Fail("the screenshot '" + o.screenshot + "' could not be written");
     engine.SetBackend(nullptr);
     return status;
@@ -251,7 +276,6 @@ int main(int argc, char** argv) {
     // The script is checked whole before anything runs.
     std::unique_ptr<engine::ScriptRunner> script;
     if (!o.script.empty()) {
-        if (!o.headless) return Fail("--script needs --headless");
         auto loaded = engine::ScriptRunner::Load(o.script);
         if (!loaded) return Fail(loaded.ErrorText());
         script = std::move(loaded.Value());
@@ -264,7 +288,7 @@ int main(int argc, char** argv) {
         return Fail("scene '" + first + "' did not load: " + loaded.ErrorText());
 
 #ifdef GLIMWISE_WINDOW
-    int status = o.headless ? RunHeadless(o, script.get()) : RunWindow(o);
+    int status = o.headless ? RunHeadless(o, script.get()) : RunWindow(o, script.get());
 #else
     int status = RunHeadless(o, script.get());
 #endif
