@@ -2,7 +2,7 @@
 // an image with a label, laid out by a column with fit-to-content, plus a header row).
 // Steady: what every frame costs when nothing changed (draw list and one pointer raycast).
 // TextChange: one counter label changes, which lays its tree out again. FullLayout: the
-// forced layout of the whole canvas.
+// forced layout of the whole canvas. BehaviourFrame: the UI behaviours' per-frame calls.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -123,6 +123,17 @@ void BM_UiTextChange(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_UiTextChange)->Unit(benchmark::kMicrosecond);
+
+// The UI behaviours' own frame calls: 104 buttons watching their state, the scroll view.
+void BM_UiBehaviourFrame(benchmark::State& state) {
+    Build();
+    World::Get().RunFirstFrames();
+    for (auto _ : state) {
+        World::Get().RunFrame();
+        World::Get().RunLateFrame();
+    }
+}
+BENCHMARK(BM_UiBehaviourFrame)->Unit(benchmark::kMicrosecond);
 
 void BM_UiFullLayout(benchmark::State& state) {
     UiScene scene = Build();

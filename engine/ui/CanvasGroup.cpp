@@ -18,8 +18,9 @@ CanvasGroup::State CanvasGroup::Inherited(const SceneObject& object) {
     for (const engine::Transform* t = &object.Transform(); t; t = t->Parent()) {
         bool stop = false;
         for (auto& c : t->Owner().Components()) {
-            auto* g = dynamic_cast<CanvasGroup*>(c.get());
-            if (!g || !g->IsEnabled()) continue;
+            if (!(UiKinds::Of(c.get()) & kUiCanvasGroup)) continue;
+            auto* g = static_cast<CanvasGroup*>(c.get());
+            if (!g->IsEnabled()) continue;
             s.alpha *= Clamp01(g->alpha);
             s.interactable = s.interactable && g->interactable;
             s.blocksRaycasts = s.blocksRaycasts && g->blocksRaycasts;

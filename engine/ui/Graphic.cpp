@@ -39,8 +39,9 @@ bool Graphic::ScreenClip(engine::Rect& clip) const {
     bool clipped = false;
     for (const engine::Transform* t = Owner().Transform().Parent(); t; t = t->Parent()) {
         for (auto& c : t->Owner().Components()) {
-            auto* view = dynamic_cast<ScrollView*>(c.get());
-            if (!view || !view->IsEnabled()) continue;
+            if (!(UiKinds::Of(c.get()) & kUiScrollView)) continue;
+            auto* view = static_cast<ScrollView*>(c.get());
+            if (!view->IsEnabled()) continue;
             LayoutRect* viewport = view->ViewportRect();
             if (!viewport || !Owner().Transform().IsChildOf(&viewport->Transform())) continue;
             engine::Rect r = viewport->ScreenRect();
