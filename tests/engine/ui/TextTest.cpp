@@ -80,7 +80,8 @@ TEST_F(TextTest, MeasuresLatinAndTakesMissingGlyphsFromTheFallback) {
     EXPECT_NEAR(hello.y, latin.LineHeight(40), 1e-4f);
     // Size is linear: twice the size, twice the width.
     EXPECT_NEAR(latin.Measure("Hello", 80).x, 2 * hello.x, 1e-3f);
-    EXPECT_LE(latin.Measure("AV", 40).x, latin.Measure("A", 40).x + latin.Measure("V", 40).x);
+    EXPECT_LT(latin.Measure("AV", 40).x, latin.Measure("A", 40).x + latin.Measure("V", 40).x)
+        << "kerned";
 
     engine::TextLayout mixed = latin.Layout("Go 日本", 40);
     ASSERT_EQ(mixed.lines.size(), 1u);
