@@ -15,10 +15,11 @@ void PlaceholderStageNavigation::Describe(engine::TypeBuilder<PlaceholderStageNa
 
 void PlaceholderStageNavigation::OnNextButtonPressed() {
     engine::SceneInfo active = engine::Scenes::Active();
-    int next = active.index + 1;
-    if (active.index >= 1 && next < engine::Scenes::Count()) {
-        engine::Log::Info("stage clear: Next -> scene " + std::to_string(next));
-        engine::Scenes::Load(next);
+    // Only a stage scene counts as the next stage (other scenes may follow in the list).
+    const std::string next = SceneNames::Stage(active.index + 1);
+    if (active.index >= 1 && engine::Scenes::IndexOf(next) == active.index + 1) {
+        engine::Log::Info("stage clear: Next -> " + next);
+        engine::Scenes::Load(active.index + 1);
     } else {
         engine::Log::Info("stage clear: Next -> no further stage, back to the title");
         engine::Scenes::Load(SceneNames::Title);

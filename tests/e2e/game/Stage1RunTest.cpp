@@ -158,6 +158,26 @@ TEST_F(Stage1Run, TheToggleSwitchesListsAndAListEntryOpensItsTooltip) {
     EXPECT_EQ(run.Events("fx", "right ").size(), 1u);  // still findable from the other list
 }
 
+TEST_F(Stage1Run, TheClearPanelButtonsLeadOn) {
+    std::string clear;
+    for (const char* t : kTargets) clear += std::string("+0.2 tap-object ") + t + "\n";
+    // Retry plays the stage again; Next has no second stage to go to, so the title follows.
+    RunOutput run = Play(Write("buttons.script", "0.3 tap-object Picture\n" + clear +
+                                                     "+2.5 click-button RetryButton\n" + clear +
+                                                     "+2.5 click-button NextButton\n+1 quit\n"));
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_TRUE(run.Has("[info] stage clear: Retry -> Stage1"));
+    EXPECT_TRUE(run.Has("[info] stage clear: Next -> no further stage, back to the title"));
+    auto loads = run.Events("scene-loaded");
+    ASSERT_EQ(loads.size(), 4u) << run.output;
+    EXPECT_EQ(loads[1].args, "Stage1 1");
+    EXPECT_EQ(loads[2].args, "Title 0");
+    EXPECT_EQ(loads[3].args, "Stage1 1");
+    EXPECT_EQ(run.Events("fx", "right ").size(), 16u);
+    EXPECT_EQ(run.Events("active", "StageClearPanel true").size(), 2u);
+    EXPECT_EQ(run.Events("fx", "cheer ").size(), 2u);
+}
+
 TEST_F(Stage1Run, TheTitlePlaceholderStartsTheSettingsAndGoesOnToStage1) {
     RunOutput run = Glimwise("--headless --data-dir " + Quote((m_dir / "data").string()) +
                              " --fake-clock --trace --frames 10");
