@@ -169,6 +169,40 @@ TEST_F(LevelManagerTest, AddHiddenObjectLogsAndListsTheNewTarget) {
     EXPECT_EQ(DictionaryNames(), (std::vector<std::string>{"A"}));
 }
 
+TEST_F(LevelManagerTest, SceneDataBindsTheOperationsMeantForEventLists) {
+    levelFields["TargetObjs"] = {{{"ref", "A"}}};
+    targetFields["E"] = {{"HideOnStart", true}, {"isClickActionTrigger", false}};
+    auto call = [](const char* target, const char* type, const char* method, Json arg) {
+        Json c = {{"target", {{"ref", target}, {"component", type}}}, {"method", method}};
+        if (!arg.is_null()) c["arg"] = arg;
+        return c;
+    };
+    extraObjects.push_back(
+        {{"id", "designer"},
+         {"name", "Designer"},
+         {"components",
+          {{{"type", "Button"},
+            {"onClick",
+             {call("E", "HiddenObj", "ToggleItem", nullptr),
+              call("level", "LevelManager", "AddHiddenObject",
+                   {{"ref", "E"}, {"component", "HiddenObj"}}),
+              call("level", "LevelManager", "SetHiddenObjClickable", false)}}}}}});
+    extraObjects.push_back(
+        {{"id", "finder"},
+         {"name", "Finder"},
+         {"components",
+          {{{"type", "Button"}, {"onClick", {call("E", "HiddenObj", "HitHiddenObj", nullptr)}}}}}});
+    Load();
+    m_scene.Get<engine::Button>("Designer").onClick.Invoke();
+    EXPECT_TRUE(m_scene.Object("E").IsActiveSelf());
+    EXPECT_EQ(DictionaryNames(), (std::vector<std::string>{"A", "E"}));
+    EXPECT_FALSE(Hidden("A").isAbleToClick);
+    EXPECT_FALSE(Hidden("E").isAbleToClick);
+
+    m_scene.Get<engine::Button>("Finder").onClick.Invoke();
+    EXPECT_EQ(DictionaryNames(), (std::vector<std::string>{"A"}));
+}
+
 TEST_F(LevelManagerTest, ConfettiIsSpawnedBelowTheTargetAndDestroyedAfterItsLifespan) {
     levelFields["confettiPrefab"] = "templates/Confetti.json";
     levelFields["confettiLifespan"] = 0.5;

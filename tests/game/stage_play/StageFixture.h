@@ -44,6 +44,7 @@ protected:
     // Per-target HiddenObj fields and LevelManager fields, merged over the defaults below.
     Json targetFields = Json::object();
     Json levelFields = Json::object();
+    Json extraObjects = Json::array();
 
     void Load() {
         Json objects = Json::array();
@@ -153,6 +154,7 @@ protected:
             {"cheerClip", "audio/fx/cheer.wav"}};
         level.update(levelFields);
         add({{"id", "level"}, {"name", "Level"}, {"components", {level}}});
+        for (const Json& o : extraObjects) add(o);
         auto loaded = m_scene.Load(Json{{"objects", objects}}.dump());
         ASSERT_TRUE(loaded.Ok()) << loaded.ErrorText();
         m_scene.Step();  // the level manager's first frame
