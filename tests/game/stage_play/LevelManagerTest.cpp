@@ -203,6 +203,25 @@ TEST_F(LevelManagerTest, SceneDataBindsTheOperationsMeantForEventLists) {
     EXPECT_EQ(DictionaryNames(), (std::vector<std::string>{"A"}));
 }
 
+TEST_F(LevelManagerTest, AUiClickOnTheHintOverlayIsIgnored) {
+    extraObjects.push_back({{"id", "overlay"},
+                            {"name", "Overlay"},
+                            {"tag", "HintOverlay"},
+                            {"transform", {{"position", {-2, 1, -1}}}},
+                            {"components", {{{"type", "BoxCollider2D"}, {"size", {3, 3}}}}}});
+    Load();
+    engine::PointerEvent click;
+    click.position = m_scene.ScreenPointOf("A");
+    Hidden("A").OnPointerClick(click);
+    EXPECT_EQ(Level().TargetObjDic.Size(), 5u);
+    EXPECT_FALSE(click.used);
+
+    m_scene.Object("Overlay").SetActive(false);
+    Hidden("A").OnPointerClick(click);
+    EXPECT_EQ(Level().TargetObjDic.Size(), 4u);
+    EXPECT_TRUE(click.used);
+}
+
 TEST_F(LevelManagerTest, ConfettiIsSpawnedBelowTheTargetAndDestroyedAfterItsLifespan) {
     levelFields["confettiPrefab"] = "templates/Confetti.json";
     levelFields["confettiLifespan"] = 0.5;
