@@ -26,6 +26,7 @@
 #include "engine/reflect/TypeRegistry.h"
 #include "engine/scene/Scenes.h"
 #include "engine/storage/Assets.h"
+#include "engine/ui/Button.h"
 #include "game/GameTypes.h"
 #ifdef GLIMWISE_HAVE_SDL
 #include "engine/platform/sdl/SdlBackend.h"
@@ -60,11 +61,14 @@ bool LoadDemo(benchmark::State& state) {
     return true;
 }
 
-// Frames with the pointer sweeping over the button and the list, pressing now and then, so
-// that routing, hover tints and scrolling all take part.
+// Frames with the pointer sweeping over the slider and the list, pressing now and then, so
+// that routing, hover tints, dragging and scrolling all take part.
 void RunFrames(benchmark::State& state,
                const std::function<void(std::vector<double>&, std::vector<double>&)>& split = {}) {
     Engine& engine = Engine::Get();
+    // The button's press shows the hint spotlight too, the costliest thing the demo draws.
+    if (SceneObject* button = FindActiveByName("DemoButton"))
+        if (auto* b = button->GetComponent<Button>()) b->Press();
     for (int i = 0; i < 30; ++i) engine.Step(1.0 / 60);  // first frames, textures, text
     std::vector<double> ms, drawMs, presentMs;
     ms.reserve(4096);

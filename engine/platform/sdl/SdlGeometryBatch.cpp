@@ -115,6 +115,9 @@ void SdlGeometryBatch::Fill(const SDL_FPoint (&pos)[4], SDL_Color color) {
             box.x = cx - box.w * 0.5f;
             box.y = cy - box.h * 0.5f;
         }
+        // Whole-pixel edges: truncating position and size apart would leave a gap column.
+        const float x0 = std::round(box.x), y0 = std::round(box.y);
+        box = {x0, y0, std::round(box.x + box.w) - x0, std::round(box.y + box.h) - y0};
         SDL_SetRenderDrawBlendMode(m_renderer,
                                    color.a < 255 ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
         SDL_SetRenderDrawColor(m_renderer, color.r, color.g, color.b, color.a);
