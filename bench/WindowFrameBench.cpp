@@ -1,7 +1,8 @@
 // The work of one frame of the demo scene (Engine::Step, which ends with the backend's
 // Render): in a window with the software renderer, and headless. The window is not paced
 // and presents without waiting for the vertical blank, so the figures are the frame's own
-// work. Reports p50/p99 per frame in milliseconds.
+// work. Reports p50/p99 per frame in milliseconds (for the window also split into drawing
+// and presenting); argument 1 runs with the hint spotlight showing.
 //
 //   cmake --build BUILD --target WindowFrameBench
 //   xvfb-run -a -s "-screen 0 1080x1920x24" BUILD/bench/WindowFrameBench
@@ -66,9 +67,11 @@ bool LoadDemo(benchmark::State& state) {
 void RunFrames(benchmark::State& state,
                const std::function<void(std::vector<double>&, std::vector<double>&)>& split = {}) {
     Engine& engine = Engine::Get();
-    // The button's press shows the hint spotlight too, the costliest thing the demo draws.
-    if (SceneObject* button = FindActiveByName("DemoButton"))
-        if (auto* b = button->GetComponent<Button>()) b->Press();
+    // Argument 1: with the button pressed, which shows the hint spotlight over the picture,
+    // the costliest thing the demo draws.
+    if (state.range(0) == 1)
+        if (SceneObject* button = FindActiveByName("DemoButton"))
+            if (auto* b = button->GetComponent<Button>()) b->Press();
     for (int i = 0; i < 30; ++i) engine.Step(1.0 / 60);  // first frames, textures, text
     std::vector<double> ms, drawMs, presentMs;
     ms.reserve(4096);
@@ -110,7 +113,7 @@ void BM_DemoFrameHeadless(benchmark::State& state) {
     Engine::Get().SetBackend(nullptr);
     World::Get().Clear();
 }
-BENCHMARK(BM_DemoFrameHeadless)->Unit(benchmark::kMicrosecond)->Iterations(3000);
+BENCHMARK(BM_DemoFrameHeadless)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Iterations(3000);
 
 #ifdef GLIMWISE_HAVE_SDL
 void BM_DemoFrameWindow(benchmark::State& state) {
@@ -138,7 +141,7 @@ void BM_DemoFrameWindow(benchmark::State& state) {
     World::Get().Clear();
     state.SetLabel(sdl->RendererName());
 }
-BENCHMARK(BM_DemoFrameWindow)->Unit(benchmark::kMicrosecond)->Iterations(1500);
+BENCHMARK(BM_DemoFrameWindow)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Iterations(1500);
 #endif
 
 }  // namespace
