@@ -117,7 +117,6 @@ void SdlBackend::PumpEvents() {
         m_inBackground = true;
         Prefs::Save();
     }
-    if (m_frameSource) m_frameSource();
 }
 
 void SdlBackend::Render() {

@@ -1,7 +1,6 @@
 // The desktop backend: an SDL2 window with a 2D renderer, its event pump feeding Input,
 // pacing to the display's rate, screenshots, and the audio device.
 #pragma once
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -43,9 +42,6 @@ public:
     bool SaveScreenshot(const std::string& path) override;
 
     void RequestQuit() { m_quit = true; }
-    // Called every frame after the window's events, before the input phase: the input
-    // script of a windowed run (as with the headless backend's frame source).
-    void SetFrameSource(std::function<void()> source) { m_frameSource = std::move(source); }
     const std::string& RendererName() const { return m_rendererName; }
     // Seconds the last Render() spent drawing, and handing the frame to the display.
     double LastDrawSeconds() const { return m_drawSeconds; }
@@ -62,7 +58,6 @@ private:
     std::unique_ptr<SdlEventPump> m_events;
     std::unique_ptr<SdlPainter> m_painter;
     FramePacer m_pacer;
-    std::function<void()> m_frameSource;
     bool m_audioOpen = false;
     bool m_quit = false;
     bool m_inBackground = false;

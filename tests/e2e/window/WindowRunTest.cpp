@@ -226,8 +226,6 @@ TEST_P(WindowRun, ScriptedButtonPressReachesTheScene) {
     command.push_back("--script");
     command.push_back((dir / "input.txt").string());
     RunResult run = RunProcess(UnderXvfb(command), Env());
-    if (run.output.find("--script needs --headless") != std::string::npos)
-        GTEST_SKIP() << "this build's player runs input scripts only headless";
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_NE(run.output.find("active DemoPressedBadge true"), std::string::npos) << run.output;
     EXPECT_EQ(run.output.find("[error]"), std::string::npos) << run.output;
