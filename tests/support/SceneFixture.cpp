@@ -31,7 +31,7 @@ namespace {
 std::string ContentRoot() {
     std::error_code ec;
     if (fs::is_directory(GLIMWISE_BUILT_CONTENT, ec)) return GLIMWISE_BUILT_CONTENT;
-    return std::string(GLIMWISE_SOURCE_DIR) + "/content";
+    return (fs::path(GLIMWISE_SOURCE_DIR) / "content").string();
 }
 
 std::string MakeTempDir() {
