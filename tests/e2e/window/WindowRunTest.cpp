@@ -218,6 +218,30 @@ TEST_P(WindowRun, ClickOnTheButtonReachesTheSceneAndTheFrameShowsEverything) {
     ExpectDemoDrawn(Screenshot());
 }
 
+// A resized window keeps the engine's screen size current: the frame fills the new size.
+TEST_P(WindowRun, ResizedWindowDrawsAtItsNewSize) {
+    if (!Have("xdotool")) GTEST_SKIP() << "xdotool is not installed";
+    std::ofstream(dir / "resize.sh")
+        << "#!/bin/sh\n"
+           "\"$@\" &\n"
+           "game=$!\n"
+           "win=$(xdotool search --sync --name '^Glimwise$' | head -1)\n"
+           "xdotool windowsize --sync \"$win\" 600 800\n"
+           "wait $game\n";
+    fs::permissions(dir / "resize.sh", fs::perms::owner_all);
+    std::vector<std::string> command = {(dir / "resize.sh").string()};
+    for (auto& a : GameArgs(240)) command.push_back(a);
+    RunResult run = RunProcess(UnderXvfb(command), Env());
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    Image img = Screenshot();
+    ASSERT_EQ(img.width, 600);
+    ASSERT_EQ(img.height, 800);
+    // The picture shows, and the bottom panel reaches the new left edge, plain under the UI.
+    EXPECT_GT(Measure(img, {"picture", 100, 200, 400, 300}).colours, 500u);
+    EXPECT_LT(Measure(img, {"panel's left end", 2, 700, 12, 90}).luminanceSpread, 10.0);
+    EXPECT_GT(Measure(img, {"button", 30, 595, 190, 44}).luminanceSpread, 80.0);
+}
+
 // The same press from an input script (click-button aims at the button's rectangle).
 TEST_P(WindowRun, ScriptedButtonPressReachesTheScene) {
     std::ofstream(dir / "input.txt") << "0.5 click-button DemoButton\n"
