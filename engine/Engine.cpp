@@ -16,7 +16,9 @@ void Engine::AddHook(FramePhase phase, std::function<void()> hook) {
     m_hooks.push_back({phase, std::move(hook)});
 }
 
-void Engine::ClearHooks() { m_hooks.clear(); }
+void Engine::ClearHooks() {
+    m_hooks.clear();
+}
 
 void Engine::Run(FramePhase phase) {
     for (auto& h : m_hooks)

@@ -36,7 +36,9 @@ void CivilFromDays(int64_t z, int& y, int& m, int& d) {
     y = static_cast<int>(yoe + era * 400 + (m <= 2));
 }
 
-int64_t FloorDiv(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
+int64_t FloorDiv(int64_t a, int64_t b) {
+    return a / b - ((a % b != 0) && ((a < 0) != (b < 0)));
+}
 }  // namespace
 
 DateTime DateTime::FromParts(int year, int month, int day, int hour, int minute, int second) {
@@ -60,7 +62,8 @@ int DateTime::Day() const {
     return d;
 }
 int DateTime::Hour() const {
-    return static_cast<int>(FloorDiv(milliseconds, 3600000) - FloorDiv(milliseconds, 86400000) * 24);
+    return static_cast<int>(FloorDiv(milliseconds, 3600000) -
+                            FloorDiv(milliseconds, 86400000) * 24);
 }
 int DateTime::Minute() const {
     return static_cast<int>(FloorDiv(milliseconds, 60000) - FloorDiv(milliseconds, 3600000) * 60);
@@ -100,8 +103,12 @@ void Clock::UseFake(DateTime start) {
     g_fakeJump = 0;
 }
 
-void Clock::UseReal() { g_fake = false; }
-bool Clock::IsFake() { return g_fake; }
+void Clock::UseReal() {
+    g_fake = false;
+}
+bool Clock::IsFake() {
+    return g_fake;
+}
 void Clock::Advance(double seconds) {
     if (g_fake) g_fakeJump += seconds;
 }

@@ -6,7 +6,9 @@
 
 namespace engine {
 
-engine::Transform& Component::Transform() const { return m_owner->Transform(); }
+engine::Transform& Component::Transform() const {
+    return m_owner->Transform();
+}
 
 void Component::SetEnabled(bool enabled) {
     if (m_enabled == enabled) return;

@@ -12,7 +12,9 @@ std::mt19937_64& Gen() {
 }
 }  // namespace
 
-void Guid::Seed(uint64_t seed) { Gen().seed(seed ^ 0xA5A5A5A5A5A5A5A5ull); }
+void Guid::Seed(uint64_t seed) {
+    Gen().seed(seed ^ 0xA5A5A5A5A5A5A5A5ull);
+}
 
 Guid Guid::NewGuid() {
     Guid g{Gen()(), Gen()()};

@@ -12,9 +12,15 @@ bool g_echo = true;
 LogCapture* g_capture = nullptr;
 }  // namespace
 
-void Log::Info(std::string_view text) { Write(LogLevel::Info, text); }
-void Log::Warning(std::string_view text) { Write(LogLevel::Warning, text); }
-void Log::Error(std::string_view text) { Write(LogLevel::Error, text); }
+void Log::Info(std::string_view text) {
+    Write(LogLevel::Info, text);
+}
+void Log::Warning(std::string_view text) {
+    Write(LogLevel::Warning, text);
+}
+void Log::Error(std::string_view text) {
+    Write(LogLevel::Error, text);
+}
 
 void Log::Trace(std::string_view event, std::string_view args) {
     if (!g_trace && !g_capture) return;
@@ -35,9 +41,15 @@ void Log::Trace(std::string_view event, std::string_view args) {
     }
 }
 
-void Log::SetTraceEnabled(bool enabled) { g_trace = enabled; }
-bool Log::TraceEnabled() { return g_trace || g_capture; }
-void Log::SetEcho(bool echo) { g_echo = echo; }
+void Log::SetTraceEnabled(bool enabled) {
+    g_trace = enabled;
+}
+bool Log::TraceEnabled() {
+    return g_trace || g_capture;
+}
+void Log::SetEcho(bool echo) {
+    g_echo = echo;
+}
 
 void Log::Write(LogLevel level, std::string_view text) {
     if (g_capture) g_capture->m_lines.push_back({level, std::string(text)});
@@ -50,16 +62,28 @@ void Log::Write(LogLevel level, std::string_view text) {
 std::string Log::Format(const LogLine& line) {
     const char* prefix = "[info] ";
     switch (line.level) {
-        case LogLevel::Info: prefix = "[info] "; break;
-        case LogLevel::Warning: prefix = "[warning] "; break;
-        case LogLevel::Error: prefix = "[error] "; break;
-        case LogLevel::Trace: prefix = "[trace] "; break;
+        case LogLevel::Info:
+            prefix = "[info] ";
+            break;
+        case LogLevel::Warning:
+            prefix = "[warning] ";
+            break;
+        case LogLevel::Error:
+            prefix = "[error] ";
+            break;
+        case LogLevel::Trace:
+            prefix = "[trace] ";
+            break;
     }
     return prefix + line.text;
 }
 
-LogCapture::LogCapture() : m_previous(g_capture) { g_capture = this; }
-LogCapture::~LogCapture() { g_capture = m_previous; }
+LogCapture::LogCapture() : m_previous(g_capture) {
+    g_capture = this;
+}
+LogCapture::~LogCapture() {
+    g_capture = m_previous;
+}
 
 bool LogCapture::Contains(LogLevel level, std::string_view text) const {
     return Count(level, text) > 0;

@@ -9,7 +9,9 @@ std::mt19937_64& Gen() {
 }
 }  // namespace
 
-void Random::Seed(uint64_t seed) { Gen().seed(seed); }
+void Random::Seed(uint64_t seed) {
+    Gen().seed(seed);
+}
 
 int Random::Range(int minInclusive, int maxExclusive) {
     if (maxExclusive <= minInclusive) return minInclusive;
@@ -23,8 +25,12 @@ float Random::Range(float minInclusive, float maxInclusive) {
     return dist(Gen());
 }
 
-float Random::Value() { return Range(0.0f, 1.0f); }
+float Random::Value() {
+    return Range(0.0f, 1.0f);
+}
 
-std::mt19937_64& Random::Generator() { return Gen(); }
+std::mt19937_64& Random::Generator() {
+    return Gen();
+}
 
 }  // namespace engine

@@ -37,8 +37,8 @@ public:
     Ref(T* target) : m_ptr(target), m_token(target ? target->Token() : nullptr) {}
     Ref(T& target) : m_ptr(&target), m_token(target.Token()) {}
     template <class U>
-        requires std::is_convertible_v<U*, T*>
-    Ref(const Ref<U>& other) : m_ptr(other.Get()), m_token(m_ptr ? m_ptr->Token() : nullptr) {}
+    requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other)
+        : m_ptr(other.Get()), m_token(m_ptr ? m_ptr->Token() : nullptr) {}
 
     // False when never set, or when the target has been destroyed.
     explicit operator bool() const { return m_ptr && m_token && m_token->alive; }

@@ -45,6 +45,8 @@ private:
     std::optional<Error> m_error;
 };
 
-inline Error MakeError(std::string message) { return Error{std::move(message)}; }
+inline Error MakeError(std::string message) {
+    return Error{std::move(message)};
+}
 
 }  // namespace engine

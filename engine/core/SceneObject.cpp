@@ -21,7 +21,8 @@ void SceneObject::SetActive(bool active) {
     if (m_activeSelf == active) return;
     m_activeSelf = active;
     // The loader sets the starting flag of unbuilt objects; that is no change to report.
-    if (m_built && Log::TraceEnabled()) Log::Trace("active", m_name + (active ? " true" : " false"));
+    if (m_built && Log::TraceEnabled())
+        Log::Trace("active", m_name + (active ? " true" : " false"));
     if (m_built && !m_destroying) World::Get().OnActiveChanged(*this);
 }
 

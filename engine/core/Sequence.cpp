@@ -38,7 +38,9 @@ std::coroutine_handle<> Sequence::await_suspend(Handle parent) noexcept {
 }
 
 namespace {
-SequenceState* StateOf(Sequence::Handle h) { return h.promise().state; }
+SequenceState* StateOf(Sequence::Handle h) {
+    return h.promise().state;
+}
 }  // namespace
 
 void WaitSeconds::await_suspend(Sequence::Handle h) const noexcept {

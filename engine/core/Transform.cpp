@@ -10,7 +10,9 @@ namespace {
 uint64_t g_versionCounter = 1;
 }
 
-uint64_t Transform::LatestVersion() { return g_versionCounter; }
+uint64_t Transform::LatestVersion() {
+    return g_versionCounter;
+}
 
 void Transform::MarkDirty() {
     m_dirty = true;

@@ -35,7 +35,9 @@ public:
     const Matrix4& LocalToWorld() const;
     Matrix4 WorldToLocal() const { return LocalToWorld().Inverse(); }
     Vector3 TransformPoint(Vector3 local) const { return LocalToWorld().MultiplyPoint(local); }
-    Vector3 InverseTransformPoint(Vector3 world) const { return WorldToLocal().MultiplyPoint(world); }
+    Vector3 InverseTransformPoint(Vector3 world) const {
+        return WorldToLocal().MultiplyPoint(world);
+    }
     Vector3 TransformDirection(Vector3 d) const { return Rotation().Rotate(d); }
     Vector3 TransformVector(Vector3 v) const { return LocalToWorld().MultiplyVector(v); }
 

@@ -42,7 +42,8 @@ void World::Build(SceneObject& root) {
         stack.pop_back();
         order.push_back(o);
         auto& children = o->Transform().Children();
-        for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(&(*it)->Owner());
+        for (auto it = children.rbegin(); it != children.rend(); ++it)
+            stack.push_back(&(*it)->Owner());
     }
     Build(order);
 }
@@ -221,11 +222,21 @@ void World::ResumeSequences() {
         if (s->done || s->cancelled || !s->leaf) continue;
         bool ready = false;
         switch (s->wait) {
-            case WaitKind::Seconds: ready = Time::Now() >= s->due; break;
-            case WaitKind::UnscaledSeconds: ready = Time::UnscaledNow() >= s->due; break;
-            case WaitKind::NextFrame: ready = Time::FrameCount() > s->frame; break;
-            case WaitKind::Until: ready = !s->until || s->until(); break;
-            case WaitKind::None: ready = false; break;
+            case WaitKind::Seconds:
+                ready = Time::Now() >= s->due;
+                break;
+            case WaitKind::UnscaledSeconds:
+                ready = Time::UnscaledNow() >= s->due;
+                break;
+            case WaitKind::NextFrame:
+                ready = Time::FrameCount() > s->frame;
+                break;
+            case WaitKind::Until:
+                ready = !s->until || s->until();
+                break;
+            case WaitKind::None:
+                ready = false;
+                break;
         }
         if (!ready || s->cancelled) continue;
         s->wait = WaitKind::None;
@@ -247,8 +258,10 @@ void World::RunDueDestroys() {
             return true;
         });
         for (auto& p : due) {
-            if (p.object) DestroyNow(*p.object);
-            else if (p.component) DestroyComponentNow(*p.component);
+            if (p.object)
+                DestroyNow(*p.object);
+            else if (p.component)
+                DestroyComponentNow(*p.component);
         }
     }
     Compact();
@@ -382,7 +395,8 @@ void World::DestroyNow(SceneObject& object) {
         o->m_destroying = true;
         order.push_back(o);
         auto& children = o->Transform().Children();
-        for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(&(*it)->Owner());
+        for (auto it = children.rbegin(); it != children.rend(); ++it)
+            stack.push_back(&(*it)->Owner());
     }
     for (SceneObject* o : order) {
         for (size_t i = 0; i < o->m_components.size(); ++i) {
@@ -483,7 +497,9 @@ void World::Clear() {
 
 // ---- lookup -------------------------------------------------------------------------
 
-SceneObject* World::FindActiveByName(std::string_view name) const { return FindByName(name, false); }
+SceneObject* World::FindActiveByName(std::string_view name) const {
+    return FindByName(name, false);
+}
 
 SceneObject* World::FindByName(std::string_view name, bool includeInactive) const {
     for (auto& o : m_objects) {

@@ -132,7 +132,9 @@ inline void Destroy(SceneObject& object, float delaySeconds = 0) {
 inline void Destroy(Component& component, float delaySeconds = 0) {
     World::Get().Destroy(component, delaySeconds);
 }
-inline void KeepAcrossSceneLoads(SceneObject& object) { World::Get().KeepAcrossSceneLoads(object); }
+inline void KeepAcrossSceneLoads(SceneObject& object) {
+    World::Get().KeepAcrossSceneLoads(object);
+}
 inline SceneObject* FindActiveByName(std::string_view name) {
     return World::Get().FindActiveByName(name);
 }

@@ -17,7 +17,10 @@ public:
     // The window was closed, or the script said quit.
     virtual bool QuitRequested() const = 0;
     // Writes a PNG of the last drawn frame; false with a log line when it cannot.
-    virtual bool SaveScreenshot(const std::string& path) { (void)path; return false; }
+    virtual bool SaveScreenshot(const std::string& path) {
+        (void)path;
+        return false;
+    }
 };
 
 }  // namespace engine

@@ -25,7 +25,9 @@ template <class F, class Enable = void>
 struct FieldCodec;  // specialised per field type
 
 template <class T>
-concept Describable = requires(TypeBuilder<T>& b) { T::Describe(b); };
+concept Describable = requires(TypeBuilder<T>& b) {
+    T::Describe(b);
+};
 
 template <class T>
 const TypeInfo& TypeInfoOf();
@@ -68,7 +70,8 @@ struct FieldCodec<I, std::enable_if_t<std::is_integral_v<I> && !std::is_same_v<I
             v = static_cast<I>(j.get<int64_t>());
             return {};
         }
-        if (j.is_number_float() && j.get<double>() == static_cast<double>(static_cast<int64_t>(j.get<double>()))) {
+        if (j.is_number_float() &&
+            j.get<double>() == static_cast<double>(static_cast<int64_t>(j.get<double>()))) {
             v = static_cast<I>(j.get<double>());
             return {};
         }
@@ -179,9 +182,7 @@ struct FieldCodec<std::vector<E>> {
         v = std::move(out);
         return {};
     }
-    static Json Write(const std::vector<E>& v)
-        requires WritableField<E>
-    {
+    static Json Write(const std::vector<E>& v) requires WritableField<E> {
         Json out = Json::array();
         for (auto& e : v) out.push_back(FieldCodec<E>::Write(e));
         return out;
@@ -265,12 +266,18 @@ namespace detail {
 template <class A>
 constexpr ArgKind ArgKindOf() {
     using D = std::remove_cvref_t<A>;
-    if constexpr (std::is_same_v<D, bool>) return ArgKind::Bool;
-    else if constexpr (std::is_integral_v<D> || std::is_enum_v<D>) return ArgKind::Int;
-    else if constexpr (std::is_floating_point_v<D>) return ArgKind::Float;
-    else if constexpr (std::is_same_v<D, std::string>) return ArgKind::String;
-    else if constexpr (std::is_same_v<D, Ref<SceneObject>>) return ArgKind::Object;
-    else return ArgKind::Component;
+    if constexpr (std::is_same_v<D, bool>)
+        return ArgKind::Bool;
+    else if constexpr (std::is_integral_v<D> || std::is_enum_v<D>)
+        return ArgKind::Int;
+    else if constexpr (std::is_floating_point_v<D>)
+        return ArgKind::Float;
+    else if constexpr (std::is_same_v<D, std::string>)
+        return ArgKind::String;
+    else if constexpr (std::is_same_v<D, Ref<SceneObject>>)
+        return ArgKind::Object;
+    else
+        return ArgKind::Component;
 }
 
 template <class A>
@@ -305,13 +312,20 @@ std::remove_cvref_t<A> ArgFrom(const MethodArg& arg) {
 template <class A>
 MethodArg ToMethodArg(const A& value) {
     using D = std::remove_cvref_t<A>;
-    if constexpr (std::is_same_v<D, bool>) return value;
-    else if constexpr (std::is_integral_v<D> || std::is_enum_v<D>) return static_cast<int>(value);
-    else if constexpr (std::is_floating_point_v<D>) return static_cast<float>(value);
-    else if constexpr (std::is_same_v<D, std::string>) return value;
-    else if constexpr (std::is_convertible_v<D, std::string>) return std::string(value);
-    else if constexpr (std::is_same_v<D, Ref<SceneObject>>) return value;
-    else return Ref<Component>(value.Get());
+    if constexpr (std::is_same_v<D, bool>)
+        return value;
+    else if constexpr (std::is_integral_v<D> || std::is_enum_v<D>)
+        return static_cast<int>(value);
+    else if constexpr (std::is_floating_point_v<D>)
+        return static_cast<float>(value);
+    else if constexpr (std::is_same_v<D, std::string>)
+        return value;
+    else if constexpr (std::is_convertible_v<D, std::string>)
+        return std::string(value);
+    else if constexpr (std::is_same_v<D, Ref<SceneObject>>)
+        return value;
+    else
+        return Ref<Component>(value.Get());
 }
 }  // namespace detail
 
@@ -322,8 +336,8 @@ public:
 
     // A serialised field. Later declarations of the same name replace earlier ones.
     template <class F, class C>
-        requires std::is_base_of_v<C, T> && ReadableField<F>
-    TypeBuilder& Field(std::string name, F C::*member) {
+    requires std::is_base_of_v<C, T> && ReadableField<F> TypeBuilder& Field(std::string name,
+                                                                            F C::*member) {
         FieldInfo field;
         field.name = name;
         field.read = [member](void* object, const Json& value, LoadContext& ctx) {
@@ -342,17 +356,17 @@ public:
 
     // A method that event lists and CallLater can call by name.
     template <class C>
-        requires std::is_base_of_v<C, T>
-    TypeBuilder& Method(std::string name, void (C::*method)()) {
+    requires std::is_base_of_v<C, T> TypeBuilder& Method(std::string name, void (C::*method)()) {
         MethodInfo m;
         m.name = std::move(name);
-        m.invoke = [method](void* object, const MethodArg&) { (static_cast<T*>(object)->*method)(); };
+        m.invoke = [method](void* object, const MethodArg&) {
+            (static_cast<T*>(object)->*method)();
+        };
         Replace(m_info.methods, std::move(m));
         return *this;
     }
     template <class C, class A>
-        requires std::is_base_of_v<C, T>
-    TypeBuilder& Method(std::string name, void (C::*method)(A)) {
+    requires std::is_base_of_v<C, T> TypeBuilder& Method(std::string name, void (C::*method)(A)) {
         MethodInfo m;
         m.name = std::move(name);
         m.arg = detail::ArgKindOf<A>();
@@ -365,8 +379,7 @@ public:
 
     // Takes over the fields and methods of a described base class.
     template <class B>
-        requires std::is_base_of_v<B, T> && Describable<B>
-    TypeBuilder& Base() {
+    requires std::is_base_of_v<B, T> && Describable<B> TypeBuilder& Base() {
         const TypeInfo& base = TypeInfoOf<B>();
         for (const FieldInfo& f : base.fields) {
             FieldInfo copy = f;

@@ -23,8 +23,8 @@ using Json = nlohmann::json;
 enum class ArgKind { None, Bool, Int, Float, String, Object, Component };
 
 // The argument of a bound call: a constant from scene data, or the event's own value.
-using MethodArg = std::variant<std::monostate, bool, int, float, std::string, Ref<SceneObject>,
-                               Ref<Component>>;
+using MethodArg =
+    std::variant<std::monostate, bool, int, float, std::string, Ref<SceneObject>, Ref<Component>>;
 
 struct FieldInfo {
     std::string name;
@@ -44,8 +44,8 @@ struct TypeInfo {
     std::string name;
     std::type_index type = typeid(void);
     bool isComponent = false;
-    std::function<std::unique_ptr<Component>()> create;     // components only
-    std::function<void*(Component*)> fromComponent;         // components only
+    std::function<std::unique_ptr<Component>()> create;  // components only
+    std::function<void*(Component*)> fromComponent;      // components only
     std::vector<FieldInfo> fields;
     std::vector<MethodInfo> methods;
 

@@ -10,15 +10,23 @@ namespace detail {
 
 const char* JsonTypeName(const Json& j) {
     switch (j.type()) {
-        case Json::value_t::null: return "null";
-        case Json::value_t::boolean: return "a boolean";
+        case Json::value_t::null:
+            return "null";
+        case Json::value_t::boolean:
+            return "a boolean";
         case Json::value_t::number_integer:
-        case Json::value_t::number_unsigned: return "an integer";
-        case Json::value_t::number_float: return "a number";
-        case Json::value_t::string: return "a string";
-        case Json::value_t::array: return "an array";
-        case Json::value_t::object: return "an object";
-        default: return "something else";
+        case Json::value_t::number_unsigned:
+            return "an integer";
+        case Json::value_t::number_float:
+            return "a number";
+        case Json::value_t::string:
+            return "a string";
+        case Json::value_t::array:
+            return "an array";
+        case Json::value_t::object:
+            return "an object";
+        default:
+            return "something else";
     }
 }
 
@@ -58,7 +66,8 @@ namespace {
 Result<MethodArg> ReadConstant(const Json& j, ArgKind kind, LoadContext& ctx) {
     PathScope scope(ctx, "arg");
     switch (kind) {
-        case ArgKind::None: return ctx.Fail("the method takes no argument");
+        case ArgKind::None:
+            return ctx.Fail("the method takes no argument");
         case ArgKind::Bool: {
             bool v = false;
             auto r = FieldCodec<bool>::Read(j, v, ctx);
@@ -96,7 +105,8 @@ Result<MethodArg> ReadConstant(const Json& j, ArgKind kind, LoadContext& ctx) {
             if (type.empty()) {
                 auto& comps = o.Value()->Components();
                 // The first component after the transform, when no type is named.
-                return MethodArg{Ref<Component>(comps.size() > 1 ? comps[1].get() : comps[0].get())};
+                return MethodArg{
+                    Ref<Component>(comps.size() > 1 ? comps[1].get() : comps[0].get())};
             }
             auto c = FindComponentByName(*o.Value(), type, ctx);
             if (!c) return c.TakeError();
@@ -163,8 +173,8 @@ Result<BoundCall> BindCall(const Json& entry, LoadContext& ctx) {
         constant = value.Value();
         bound.hasConstant = true;
     }
-    bound.call = [self, invoke = method->invoke, constant, hasConstant = bound.hasConstant](
-                     const MethodArg& dynamicArg) {
+    bound.call = [self, invoke = method->invoke, constant,
+                  hasConstant = bound.hasConstant](const MethodArg& dynamicArg) {
         void* target = self();
         if (!target) return;  // the target was destroyed since the scene loaded
         invoke(target, hasConstant ? constant : dynamicArg);
@@ -177,9 +187,9 @@ Result<BoundCall> BindCall(const Json& entry, LoadContext& ctx) {
 Result<void> ReadFloats(const Json& j, float* out, size_t minCount, size_t maxCount,
                         LoadContext& ctx) {
     if (!j.is_array() || j.size() < minCount || j.size() > maxCount) {
-        std::string want = minCount == maxCount ? std::to_string(minCount)
-                                                : std::to_string(minCount) + " to " +
-                                                      std::to_string(maxCount);
+        std::string want = minCount == maxCount
+                               ? std::to_string(minCount)
+                               : std::to_string(minCount) + " to " + std::to_string(maxCount);
         return ctx.Fail("expected an array of " + want + " numbers");
     }
     for (size_t i = 0; i < j.size(); ++i) {
@@ -196,8 +206,9 @@ Result<void> FieldCodec<Color>::Read(const Json& j, Color& v, LoadContext& ctx) 
     if (j.is_string()) {
         std::string s = j.get<std::string>();
         unsigned r = 0, g = 0, b = 0, a = 255;
-        bool ok = (s.size() == 7 && std::sscanf(s.c_str(), "#%02x%02x%02x", &r, &g, &b) == 3) ||
-                  (s.size() == 9 && std::sscanf(s.c_str(), "#%02x%02x%02x%02x", &r, &g, &b, &a) == 4);
+        bool ok =
+            (s.size() == 7 && std::sscanf(s.c_str(), "#%02x%02x%02x", &r, &g, &b) == 3) ||
+            (s.size() == 9 && std::sscanf(s.c_str(), "#%02x%02x%02x%02x", &r, &g, &b, &a) == 4);
         if (!ok) return ctx.Fail("expected a colour \"#RRGGBB\" or \"#RRGGBBAA\"");
         v = {r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f};
         return {};
@@ -259,7 +270,9 @@ const TypeInfo* TypeRegistry::FindFor(const Component& component) const {
     return Find(std::type_index(typeid(component)));
 }
 
-const TypeInfo& TypeRegistry::SceneObjectInfo() const { return m_sceneObjectInfo; }
+const TypeInfo& TypeRegistry::SceneObjectInfo() const {
+    return m_sceneObjectInfo;
+}
 
 std::vector<std::string> TypeRegistry::Names() const {
     std::vector<std::string> out;
@@ -268,11 +281,13 @@ std::vector<std::string> TypeRegistry::Names() const {
     return out;
 }
 
-bool TypeRegistry::Invoke(Component& target, const std::string& method, const MethodArg& arg) const {
+bool TypeRegistry::Invoke(Component& target, const std::string& method,
+                          const MethodArg& arg) const {
     const TypeInfo* info = FindFor(target);
     const MethodInfo* m = info ? info->FindMethod(method) : nullptr;
     if (!m) {
-        Log::Error("no method '" + method + "' on " + (info ? info->name : std::string("an unregistered type")));
+        Log::Error("no method '" + method + "' on " +
+                   (info ? info->name : std::string("an unregistered type")));
         return false;
     }
     m->invoke(info->fromComponent(&target), arg);

@@ -17,7 +17,7 @@ public:
 
     // A component type that scene data creates by `name`.
     template <class T>
-        requires std::is_base_of_v<Component, T> && std::is_default_constructible_v<T>
+    requires std::is_base_of_v<Component, T> && std::is_default_constructible_v<T>
     void Add(const std::string& name) {
         TypeInfo info = TypeInfoOf<T>();
         info.name = name;

@@ -18,14 +18,19 @@ void Assets::SetContentRoot(std::string dir) {
     ClearCache();
 }
 
-const std::string& Assets::ContentRoot() { return Root(); }
+const std::string& Assets::ContentRoot() {
+    return Root();
+}
 
 Result<std::string> Assets::Resolve(const std::string& relativePath) {
     std::filesystem::path p(relativePath);
     if (relativePath.empty()) return MakeError("empty asset path");
-    if (p.is_absolute()) return MakeError("asset path '" + relativePath + "' must be relative to the content folder");
+    if (p.is_absolute())
+        return MakeError("asset path '" + relativePath +
+                         "' must be relative to the content folder");
     for (auto& part : p)
-        if (part == "..") return MakeError("asset path '" + relativePath + "' leaves the content folder");
+        if (part == "..")
+            return MakeError("asset path '" + relativePath + "' leaves the content folder");
     return (std::filesystem::path(Root()) / p).string();
 }
 
@@ -45,7 +50,9 @@ Result<std::string> Assets::ReadText(const std::string& relativePath) {
     return ss.str();
 }
 
-void Assets::ClearCache() { Cache().clear(); }
+void Assets::ClearCache() {
+    Cache().clear();
+}
 
 std::unordered_map<std::string, std::shared_ptr<void>>& Assets::Cache() {
     static std::unordered_map<std::string, std::shared_ptr<void>> cache;

@@ -18,7 +18,8 @@ template <class T>
 class Asset {
 public:
     Asset() = default;
-    Asset(std::shared_ptr<T> ptr, std::string path) : m_ptr(std::move(ptr)), m_path(std::move(path)) {}
+    Asset(std::shared_ptr<T> ptr, std::string path)
+        : m_ptr(std::move(ptr)), m_path(std::move(path)) {}
 
     explicit operator bool() const { return static_cast<bool>(m_ptr); }
     T* Get() const { return m_ptr.get(); }

@@ -85,6 +85,7 @@ TEST(ReflectSmoke, ReadsFieldsAndBindsCalls) {
     PathScope s(ctx, "count");
     auto bad = info->FindField("count")->read(&thing, Json("no"), ctx);
     ASSERT_FALSE(bad.Ok());
-    EXPECT_EQ(bad.ErrorText(), "test.json, object 'x', at $.count: expected an integer, found a string");
+    EXPECT_EQ(bad.ErrorText(),
+              "test.json, object 'x', at $.count: expected an integer, found a string");
     World::Get().Clear();
 }

@@ -92,13 +92,13 @@ TEST_F(Colliders2D, CircleUsesTheLargerScaleAndPolygonHandlesConcaveOutlines) {
 }
 
 TEST_F(Colliders2D, QueriesOrderFrontToBackAndSkipDisabledOrInactive) {
-    struct Spec {
+    struct Placement {
         const char* name;
         int order;
         float z;
     };
-    std::vector<Spec> specs{{"back", 0, 5}, {"front", 3, 0}, {"mid", 0, -1}, {"midLater", 0, -1}};
-    for (auto& s : specs) {
+    std::vector<Placement> placements{{"back", 0, 5}, {"front", 3, 0}, {"mid", 0, -1}, {"midLater", 0, -1}};
+    for (auto& s : placements) {
         SceneObject& o = Object(s.name, {0, 0, s.z});
         o.AddComponent<SpriteRenderer>().SetSortingOrder(s.order);
         o.AddComponent<BoxCollider2D>();
