@@ -27,7 +27,8 @@ SdlPainter::SdlPainter(SDL_Renderer* renderer)
           renderer, IsSoftware(renderer) ? m_textures.get() : nullptr)),
       m_text(std::make_unique<SdlTextCache>(renderer)),
       m_world(std::make_unique<SdlWorldPass>(*m_batch, *m_textures)),
-      m_ui(std::make_unique<SdlUiPass>(*m_batch, *m_textures, *m_text)) {}
+      m_ui(std::make_unique<SdlUiPass>(*m_batch, *m_textures, *m_text,
+                                       IsSoftware(renderer) ? renderer : nullptr)) {}
 
 SdlPainter::~SdlPainter() = default;
 

@@ -9,6 +9,7 @@
 #include "engine/platform/Screen.h"
 #include "engine/platform/sdl/SdlGeometryBatch.h"
 #include "engine/platform/sdl/SdlSpotlight.h"
+#include "engine/platform/sdl/SdlSpotlightLayer.h"
 #include "engine/platform/sdl/SdlTexels.h"
 #include "engine/platform/sdl/SdlTextCache.h"
 #include "engine/platform/sdl/SdlTextureCache.h"
@@ -49,8 +50,18 @@ SDL_Rect ToWindowRect(const Rect& r) {
 
 }  // namespace
 
+SdlUiPass::SdlUiPass(SdlGeometryBatch& batch, SdlTextureCache& textures, SdlTextCache& text,
+                     SDL_Renderer* spotlightRenderer)
+    : m_batch(batch), m_textures(textures), m_text(text) {
+    if (spotlightRenderer)
+        m_spotlightLayer = std::make_unique<SdlSpotlightLayer>(spotlightRenderer);
+}
+
+SdlUiPass::~SdlUiPass() = default;
+
 void SdlUiPass::Draw() {
     m_drawn = 0;
+    ++m_frame;
     for (Canvas* canvas : Canvas::RootsInDrawOrder()) DrawTree(canvas->Owner());
     m_batch.SetClip(nullptr);
     m_text.EndFrame();
@@ -139,8 +150,17 @@ void SdlUiPass::DrawSpotlight(Graphic& graphic, const SDL_Rect* clip) {
     shape.radius = m.GetFloat("_MaskRadius") * h;
     shape.fade = m.GetFloat("_Fade") * h;
     shape.color = ToSdl(color);
-    engine::DrawSpotlight(m_batch, shape, clip);
     ++m_drawn;
+    if (SDL_Texture* layer = m_spotlightLayer ? m_spotlightLayer->Get(shape, m_frame) : nullptr) {
+        const SDL_Rect& a = shape.area;
+        const float x0 = static_cast<float>(a.x), y0 = static_cast<float>(a.y);
+        const float x1 = x0 + static_cast<float>(a.w), y1 = y0 + static_cast<float>(a.h);
+        const SDL_FPoint pos[4] = {{x0, y1}, {x0, y0}, {x1, y0}, {x1, y1}};
+        m_batch.Image({layer, a.w, a.h, false, nullptr}, {0, 0, a.w, a.h}, false, false, pos,
+                      {255, 255, 255, 255}, true);
+        return;
+    }
+    engine::DrawSpotlight(m_batch, shape, clip);
 }
 
 }  // namespace engine

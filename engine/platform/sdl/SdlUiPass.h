@@ -1,14 +1,18 @@
 // The UI over the world: root canvases in their draw order, each in hierarchy order;
 // images, text labels and the hint spotlight, clipped by the scroll views above them.
 #pragma once
+#include <cstdint>
+#include <memory>
 
 struct SDL_Rect;
+struct SDL_Renderer;
 
 namespace engine {
 
 class Graphic;
 class SceneObject;
 class SdlGeometryBatch;
+class SdlSpotlightLayer;
 class SdlTextCache;
 class SdlTextureCache;
 class TextLabel;
@@ -16,8 +20,10 @@ class UIImage;
 
 class SdlUiPass {
 public:
-    SdlUiPass(SdlGeometryBatch& batch, SdlTextureCache& textures, SdlTextCache& text)
-        : m_batch(batch), m_textures(textures), m_text(text) {}
+    // With `spotlightRenderer`, a spotlight that holds still is drawn from a prepared layer.
+    SdlUiPass(SdlGeometryBatch& batch, SdlTextureCache& textures, SdlTextCache& text,
+              SDL_Renderer* spotlightRenderer);
+    ~SdlUiPass();
 
     void Draw();
 
@@ -33,6 +39,8 @@ private:
     SdlGeometryBatch& m_batch;
     SdlTextureCache& m_textures;
     SdlTextCache& m_text;
+    std::unique_ptr<SdlSpotlightLayer> m_spotlightLayer;
+    uint64_t m_frame = 0;
     int m_drawn = 0;
 };
 
