@@ -1,67 +1,25 @@
 // Stage 1 played headless by script against the built content, judged by the trace.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <regex>
-#include <sstream>
 #include <string>
 #include <vector>
+
+#include "support/GlimwiseRun.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct TraceLine {
-    int frame = 0;
-    double t = 0;
-    std::string event;
-    std::string args;
-};
-
-struct RunOutput {
-    int status = -1;
-    std::string output;
-    std::vector<TraceLine> traces;
-
-    std::vector<TraceLine> Events(const std::string& event,
-                                  const std::string& argsPrefix = "") const {
-        std::vector<TraceLine> out;
-        for (const TraceLine& l : traces)
-            if (l.event == event && l.args.rfind(argsPrefix, 0) == 0) out.push_back(l);
-        return out;
-    }
-    bool Has(const std::string& line) const { return output.find(line) != std::string::npos; }
-};
-
-std::string Quote(const std::string& s) {
-    std::string out = "'";
-    for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
-}
+using testsupport::Quote;
+using RunOutput = testsupport::GlimwiseRun;
 
 RunOutput Glimwise(const std::string& args) {
-    RunOutput run;
-    std::string cmd = Quote(GLIMWISE_EXECUTABLE) + " " + args + " 2>&1";
-    FILE* p = ::popen(cmd.c_str(), "r");
-    if (!p) return run;
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) run.output.append(buf, n);
-    int raw = ::pclose(p);
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    static const std::regex trace(R"(^\[trace\] f=(\d+) t=([0-9.]+) (\S+) ?(.*)$)");
-    std::istringstream lines(run.output);
-    std::string line;
-    std::smatch m;
-    while (std::getline(lines, line))
-        if (std::regex_match(line, m, trace))
-            run.traces.push_back({std::stoi(m[1]), std::stod(m[2]), m[3], m[4]});
-    return run;
+    return testsupport::RunGlimwise(args);
 }
 
 const char* kTargets[] = {"Key",    "Apple", "AlarmClock", "Umbrella",
