@@ -8,6 +8,16 @@
 
 namespace engine {
 
+namespace {
+// Game time is a sum of frame lengths, and delays are floats (0.1f is a bit over 0.1): a
+// wait of exactly the frames it spans must not come out a frame late.
+constexpr double kTimeTolerance = 1e-6;
+
+bool Reached(double now, double due) {
+    return now + kTimeTolerance >= due;
+}
+}  // namespace
+
 World& World::Get() {
     static World world;
     return world;
@@ -205,7 +215,7 @@ void World::ResumeSequences() {
         double now = Time::Now();
         std::erase_if(m_laterCalls, [&](LaterCall& c) {
             if (!c.owner) return true;
-            if (c.due > now) return false;
+            if (!Reached(now, c.due)) return false;
             due.push_back(std::move(c));
             return true;
         });
@@ -223,10 +233,10 @@ void World::ResumeSequences() {
         bool ready = false;
         switch (s->wait) {
             case WaitKind::Seconds:
-                ready = Time::Now() >= s->due;
+                ready = Reached(Time::Now(), s->due);
                 break;
             case WaitKind::UnscaledSeconds:
-                ready = Time::UnscaledNow() >= s->due;
+                ready = Reached(Time::UnscaledNow(), s->due);
                 break;
             case WaitKind::NextFrame:
                 ready = Time::FrameCount() > s->frame;
@@ -253,7 +263,7 @@ void World::RunDueDestroys() {
         std::vector<PendingDestroy> due;
         std::erase_if(m_pendingDestroys, [&](PendingDestroy& p) {
             if (!p.object && !p.component) return true;
-            if (p.due > now) return false;
+            if (!Reached(now, p.due)) return false;
             due.push_back(std::move(p));
             return true;
         });
