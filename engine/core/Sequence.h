@@ -82,6 +82,7 @@ struct SequenceState {
     WaitKind wait = WaitKind::None;
     double due = 0;
     int64_t frame = 0;
+    int64_t resumedFrame = -1;  // at most one resume per pass
     std::function<bool()> until;
     bool done = false;
     bool cancelled = false;

@@ -226,32 +226,40 @@ void World::ResumeSequences() {
     }
 
     ++m_resumeDepth;
+    // Due timed waits first, then next-frame waits and polled conditions, each in start
+    // order. Sequences started during the pass wait for the next frame.
     size_t n = m_sequences.size();
-    for (size_t i = 0; i < n; ++i) {
-        SequenceState* s = m_sequences[i].get();
-        if (s->done || s->cancelled || !s->leaf) continue;
-        bool ready = false;
-        switch (s->wait) {
-            case WaitKind::Seconds:
-                ready = Reached(Time::Now(), s->due);
-                break;
-            case WaitKind::UnscaledSeconds:
-                ready = Reached(Time::UnscaledNow(), s->due);
-                break;
-            case WaitKind::NextFrame:
-                ready = Time::FrameCount() > s->frame;
-                break;
-            case WaitKind::Until:
-                ready = !s->until || s->until();
-                break;
-            case WaitKind::None:
-                ready = false;
-                break;
+    int64_t frame = Time::FrameCount();
+    for (bool timed : {true, false}) {
+        for (size_t i = 0; i < n; ++i) {
+            SequenceState* s = m_sequences[i].get();
+            if (s->done || s->cancelled || !s->leaf || s->resumedFrame == frame) continue;
+            bool isTimed = s->wait == WaitKind::Seconds || s->wait == WaitKind::UnscaledSeconds;
+            if (isTimed != timed) continue;
+            bool ready = false;
+            switch (s->wait) {
+                case WaitKind::Seconds:
+                    ready = Reached(Time::Now(), s->due);
+                    break;
+                case WaitKind::UnscaledSeconds:
+                    ready = Reached(Time::UnscaledNow(), s->due);
+                    break;
+                case WaitKind::NextFrame:
+                    ready = frame > s->frame;
+                    break;
+                case WaitKind::Until:
+                    ready = !s->until || s->until();
+                    break;
+                case WaitKind::None:
+                    ready = false;
+                    break;
+            }
+            if (!ready || s->cancelled) continue;
+            s->wait = WaitKind::None;
+            s->until = nullptr;
+            s->resumedFrame = frame;
+            s->leaf.resume();
         }
-        if (!ready || s->cancelled) continue;
-        s->wait = WaitKind::None;
-        s->until = nullptr;
-        s->leaf.resume();
     }
     --m_resumeDepth;
     SweepSequences();

@@ -1,4 +1,5 @@
-// When timed waits, delayed destroys and delayed calls come due.
+// When timed waits, delayed destroys and delayed calls come due, and the order in which
+// sequences resume within a frame.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -19,6 +20,15 @@ constexpr const char* kTwoProbes = R"({ "objects": [
     { "id": "doomed", "name": "Doomed" }
 ] })";
 
+Sequence NoteAfterNextFrame(Probe& p, std::string what) {
+    co_await NextFrame();
+    p.Note(what);
+}
+
+Sequence NoteWhen(Probe& p, const bool& flag, std::string what) {
+    co_await WaitUntil([&flag] { return flag; });
+    p.Note(what);
+}
 }  // namespace
 
 // At 60 frames a second, a delay of d seconds spans round(d * 60) frames: the wait, the
@@ -45,4 +55,24 @@ TEST(SequenceTiming, DelaysOfWholeFramesLandInTheirFrameAt60Hz) {
             EXPECT_FALSE(doomed);
         }
     }
+}
+
+TEST(SequenceTiming, DueTimedWaitsResumeBeforeNextFrameWaitsThenEachInStartOrder) {
+    SceneFixture scene(kTwoProbes);
+    scene.SetDt(0.25);
+    scene.Step();
+    Probe& a = scene.Get<Probe>("A");
+    Probe& b = scene.Get<Probe>("B");
+    bool flag = true;
+    Probe::Calls().clear();
+    a.StartSequence(NoteAfterNextFrame(a, "next-frame"));
+    a.StartSequence(NoteWhen(a, flag, "until"));  // already true: runs through at once
+    flag = false;
+    b.StartSequence(NoteWhen(b, flag, "until"));
+    b.StartSequence(b.WaitThenNote(0.25f, "timed"));
+    a.StartSequence(a.WaitThenNote(0.25f, "timed"));
+    flag = true;
+    scene.Step();
+    EXPECT_EQ(Probe::Calls(), (Calls{"a:until", "b:timed", "a:timed", "a:next-frame", "b:until"}));
+    EXPECT_EQ(World::Get().SequenceCount(), 0u);
 }
