@@ -88,8 +88,14 @@ Result<void> Files::WriteAtomic(const std::string& path, std::string_view conten
         p += n;
         left -= static_cast<size_t>(n);
     }
-    if (::fsync(fd) != 0 || ::close(fd) != 0) {
-        std::string why = Errno();
+    // The descriptor is closed even when the flush fails.
+    bool flushed = ::fsync(fd) == 0;
+    std::string why = flushed ? std::string() : Errno();
+    if (::close(fd) != 0 && flushed) {
+        flushed = false;
+        why = Errno();
+    }
+    if (!flushed) {
         ::unlink(tmp.c_str());
         return MakeError(path + ": flush failed: " + why);
     }
