@@ -16,8 +16,9 @@ namespace engine {
 namespace {
 
 std::vector<AnimationController*>& Live() {
-    static std::vector<AnimationController*> live;
-    return live;
+    // Never destroyed: controllers leave it from their destructors, also at exit.
+    static auto* live = new std::vector<AnimationController*>;
+    return *live;
 }
 
 struct PropertyName {

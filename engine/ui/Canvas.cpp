@@ -13,8 +13,9 @@ namespace engine {
 
 namespace {
 std::vector<Canvas*>& Registry() {
-    static std::vector<Canvas*> canvases;
-    return canvases;
+    // Never destroyed: canvases leave it from their destructors, also at exit.
+    static auto* canvases = new std::vector<Canvas*>;
+    return *canvases;
 }
 }  // namespace
 

@@ -12,8 +12,9 @@ namespace engine {
 
 namespace {
 std::vector<LayoutGroup*>& Registry() {
-    static std::vector<LayoutGroup*> groups;
-    return groups;
+    // Never destroyed: groups leave it from their destructors, also at exit.
+    static auto* groups = new std::vector<LayoutGroup*>;
+    return *groups;
 }
 }  // namespace
 

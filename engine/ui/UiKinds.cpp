@@ -6,8 +6,9 @@ namespace engine {
 
 namespace {
 std::unordered_map<const Component*, uint8_t>& Map() {
-    static std::unordered_map<const Component*, uint8_t> map;
-    return map;
+    // Never destroyed: components leave it from their destructors, also at exit.
+    static auto* map = new std::unordered_map<const Component*, uint8_t>;
+    return *map;
 }
 }  // namespace
 

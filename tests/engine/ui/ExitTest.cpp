@@ -1,0 +1,30 @@
+// A process may end with scene objects still alive (the world is a static): their
+// components leave the engine's registries from their destructors, which must still work.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "engine/core/World.h"
+#include "engine/render/AnimationController.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/LayoutRect.h"
+#include "engine/ui/RowLayout.h"
+#include "engine/ui/UIImage.h"
+
+using namespace engine;
+
+TEST(ExitDeathTest, ObjectsStillAliveAtExitLeaveTheirRegistriesSafely) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            SceneObject& canvas = World::Get().CreateObject("Canvas");
+            canvas.AddComponent<Canvas>();
+            SceneObject& row = World::Get().CreateObject("Row", &canvas.Transform());
+            row.AddComponent<LayoutRect>();
+            row.AddComponent<RowLayout>();
+            row.AddComponent<UIImage>();
+            row.AddComponent<AnimationController>();
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
