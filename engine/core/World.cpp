@@ -266,7 +266,9 @@ void World::ResumeSequences() {
 }
 
 void World::RunDueDestroys() {
-    if (!m_pendingDestroys.empty()) {
+    // Destroys that OnDisabled/OnDestroyed ask for here are due in this frame too; the
+    // rounds are bounded so that objects destroying what they spawn cannot spin forever.
+    for (int round = 0; round < 8 && !m_pendingDestroys.empty(); ++round) {
         double now = Time::Now();
         std::vector<PendingDestroy> due;
         std::erase_if(m_pendingDestroys, [&](PendingDestroy& p) {
@@ -275,6 +277,7 @@ void World::RunDueDestroys() {
             due.push_back(std::move(p));
             return true;
         });
+        if (due.empty()) break;
         for (auto& p : due) {
             if (p.object)
                 DestroyNow(*p.object);

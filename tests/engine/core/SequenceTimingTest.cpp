@@ -20,6 +20,17 @@ constexpr const char* kTwoProbes = R"({ "objects": [
     { "id": "doomed", "name": "Doomed" }
 ] })";
 
+// Takes another object with it when it goes.
+class TakesAlong : public Behaviour {
+public:
+    Ref<SceneObject> other;
+
+protected:
+    void OnDestroyed() override {
+        if (other) Destroy(*other);
+    }
+};
+
 Sequence NoteAfterNextFrame(Probe& p, std::string what) {
     co_await NextFrame();
     p.Note(what);
@@ -75,4 +86,21 @@ TEST(SequenceTiming, DueTimedWaitsResumeBeforeNextFrameWaitsThenEachInStartOrder
     scene.Step();
     EXPECT_EQ(Probe::Calls(), (Calls{"a:until", "b:timed", "a:timed", "a:next-frame", "b:until"}));
     EXPECT_EQ(World::Get().SequenceCount(), 0u);
+}
+
+TEST(SequenceTiming, ADestroyAskedForWhileDestroyingGoesAtTheEndOfTheSameFrame) {
+    SceneFixture scene(kTwoProbes);
+    scene.Step();
+    Ref<SceneObject> a(scene.Object("A"));
+    Ref<SceneObject> b(scene.Object("B"));
+    Ref<SceneObject> doomed(scene.Object("Doomed"));
+    a->AddComponent<TakesAlong>().other = b;
+    b->AddComponent<TakesAlong>().other = doomed;
+    Destroy(*a);
+    Probe::Calls().clear();
+    scene.Step();
+    EXPECT_FALSE(a);
+    EXPECT_FALSE(b);
+    EXPECT_FALSE(doomed);
+    EXPECT_EQ(Probe::Calls(), (Calls{"a:disabled", "a:destroyed", "b:disabled", "b:destroyed"}));
 }
