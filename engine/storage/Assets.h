@@ -45,7 +45,8 @@ public:
 
     template <class T>
     static Result<Asset<T>> Load(const std::string& path) {
-        std::string key = std::string(typeid(T).name()) + "|" + path;
+        std::string key = typeid(T).name();
+        key.append(1, '|').append(path);
         auto& cache = Cache();
         if (auto it = cache.find(key); it != cache.end())
             return Asset<T>(std::static_pointer_cast<T>(it->second), path);
