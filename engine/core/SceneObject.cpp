@@ -35,6 +35,18 @@ Component& SceneObject::AddComponent(std::unique_ptr<Component> component) {
 }
 
 void SceneObject::OnParentChanged() {
+    // A child belongs to its parent's scene: it goes with it on a scene load, or survives
+    // with a kept-alive parent.
+    if (const engine::Transform* parent = m_transform->Parent()) {
+        int scene = parent->Owner().m_sceneId;
+        std::vector<SceneObject*> stack{this};
+        while (!stack.empty()) {
+            SceneObject* o = stack.back();
+            stack.pop_back();
+            o->m_sceneId = scene;
+            for (auto* child : o->m_transform->Children()) stack.push_back(&child->Owner());
+        }
+    }
     if (m_built && !m_destroying) World::Get().OnActiveChanged(*this);
 }
 

@@ -70,6 +70,19 @@ TEST_F(ScenesTest, KeptAliveObjectsSurviveLoadsAndRuntimeObjectsJoinTheActiveSce
     EXPECT_EQ(scene.Find("Temporary"), nullptr);
 }
 
+// Re-parenting moves an object (and its children) into its new parent's scene.
+TEST_F(ScenesTest, AnObjectMovedUnderAnotherGoesWithThatParentsScene) {
+    SceneObject& keeper = World::Get().CreateObject("Keeper");
+    KeepAcrossSceneLoads(keeper);
+    SceneObject& adopted = World::Get().CreateObject("Adopted");
+    World::Get().CreateObject("AdoptedChild", &adopted.Transform());
+    adopted.Transform().SetParent(&keeper.Transform());
+    Scenes::Load("Stage1");
+    scene.Step();
+    EXPECT_NE(scene.Find("Adopted"), nullptr);
+    EXPECT_NE(scene.Find("AdoptedChild"), nullptr);
+}
+
 TEST_F(ScenesTest, UnlistedNamesAndIndicesAreRefusedAndNothingHappens) {
     for (const char* name : {"Nowhere", "../scenes/Stage1", "sub/Stage1", "a\\b", ""}) {
         SCOPED_TRACE(name);
