@@ -5,8 +5,7 @@
 // Tweens advance with the animation controllers, after sequences resume. A tween started at
 // time T reaches its goal exactly (the goal value itself, not an interpolated one) in the
 // first frame whose time is >= T + seconds, the same frame in which a WaitSeconds of that
-// length started at T resumes (or one frame sooner when float rounding of the length would
-// cost a frame). Time is scaled unless SetUnscaled() says otherwise. A tween
+// length started at T resumes. Time is scaled unless SetUnscaled() says otherwise. A tween
 // whose target is destroyed dies quietly, without its completion callback.
 #pragma once
 #include <functional>
