@@ -86,7 +86,7 @@ struct Quaternion {
     float x = 0, y = 0, z = 0, w = 1;
 
     static Quaternion Identity() { return {}; }
-    // Unity-style order: rotate about z, then x, then y (degrees).
+    // Applied about z first, then x, then y (degrees).
     static Quaternion Euler(Vector3 degrees);
     static Quaternion AngleAxis(float degrees, Vector3 axis);
     Vector3 EulerAngles() const;  // degrees in [0, 360)

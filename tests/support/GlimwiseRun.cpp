@@ -1,8 +1,10 @@
 #include "support/GlimwiseRun.h"
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
+#include <fstream>
 #include <regex>
 #include <sstream>
 
@@ -40,6 +42,33 @@ GlimwiseRun RunGlimwise(const std::string& args) {
         if (std::regex_match(line, m, trace))
             run.traces.push_back({std::stoi(m[1]), std::stod(m[2]), m[3], m[4]});
     return run;
+}
+
+void RunFolderTest::SetUp() {
+    m_dir = std::filesystem::temp_directory_path() /
+            ("glimwise-run-" + std::to_string(::getpid()) + "-" +
+             ::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name() + "-" +
+             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(m_dir);
+    std::filesystem::create_directories(m_dir / "data");
+}
+
+void RunFolderTest::TearDown() {
+    std::filesystem::remove_all(m_dir);
+}
+
+std::string RunFolderTest::Write(const std::string& rel, const std::string& text) {
+    std::filesystem::path p = m_dir / rel;
+    std::filesystem::create_directories(p.parent_path());
+    std::ofstream(p, std::ios::binary) << text;
+    return p.string();
+}
+
+std::string RunFolderTest::Read(const std::string& rel) const {
+    std::ifstream in(m_dir / rel, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
 }
 
 }  // namespace testsupport

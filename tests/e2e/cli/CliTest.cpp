@@ -19,28 +19,7 @@ RunResult Glimwise(const std::string& args) {
     return testsupport::RunGlimwise(args);
 }
 
-class Cli : public ::testing::Test {
-protected:
-    void SetUp() override {
-        m_dir = fs::temp_directory_path() /
-                ("glimwise-cli-" + std::to_string(::getpid()) + "-" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(m_dir);
-        fs::create_directories(m_dir / "data");
-    }
-    void TearDown() override { fs::remove_all(m_dir); }
-
-    std::string Write(const std::string& rel, const std::string& text) {
-        fs::path p = m_dir / rel;
-        fs::create_directories(p.parent_path());
-        std::ofstream(p, std::ios::binary) << text;
-        return p.string();
-    }
-    std::string Path(const std::string& rel) const { return (m_dir / rel).string(); }
-    std::string DataArg() const { return "--data-dir " + Quote(Path("data")); }
-
-    fs::path m_dir;
-};
+class Cli : public testsupport::RunFolderTest {};
 
 }  // namespace
 

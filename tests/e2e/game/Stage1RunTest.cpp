@@ -25,29 +25,8 @@ RunOutput Glimwise(const std::string& args) {
 const char* kTargets[] = {"Key",    "Apple", "AlarmClock", "Umbrella",
                           "Teapot", "Book",  "Guitar",     "Glasses"};
 
-class Stage1Run : public ::testing::Test {
+class Stage1Run : public testsupport::RunFolderTest {
 protected:
-    void SetUp() override {
-        m_dir = fs::temp_directory_path() /
-                ("glimwise-stage1-" + std::to_string(::getpid()) + "-" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(m_dir);
-        fs::create_directories(m_dir / "data");
-    }
-    void TearDown() override { fs::remove_all(m_dir); }
-
-    std::string Write(const std::string& rel, const std::string& text) {
-        fs::path p = m_dir / rel;
-        fs::create_directories(p.parent_path());
-        std::ofstream(p, std::ios::binary) << text;
-        return p.string();
-    }
-    std::string Read(const std::string& rel) const {
-        std::ifstream in(m_dir / rel, std::ios::binary);
-        std::stringstream ss;
-        ss << in.rdbuf();
-        return ss.str();
-    }
     // A decoy tap in the middle of the picture, then every target half a second apart.
     std::string ClearScript() {
         std::string s = "# a decoy first, then every target\n0.5 tap-object Picture\n";
@@ -63,8 +42,6 @@ protected:
     nlohmann::json Config() const {
         return nlohmann::json::parse(Read("data/GlobalSettingConfig.json"));
     }
-
-    fs::path m_dir;
 };
 
 }  // namespace

@@ -97,7 +97,8 @@ TEST_F(Colliders2D, QueriesOrderFrontToBackAndSkipDisabledOrInactive) {
         int order;
         float z;
     };
-    std::vector<Placement> placements{{"back", 0, 5}, {"front", 3, 0}, {"mid", 0, -1}, {"midLater", 0, -1}};
+    std::vector<Placement> placements{
+        {"back", 0, 5}, {"front", 3, 0}, {"mid", 0, -1}, {"midLater", 0, -1}};
     for (auto& s : placements) {
         SceneObject& o = Object(s.name, {0, 0, s.z});
         o.AddComponent<SpriteRenderer>().SetSortingOrder(s.order);
