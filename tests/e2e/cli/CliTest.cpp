@@ -12,19 +12,17 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using testsupport::GlimwiseRun;
 using testsupport::Quote;
-using RunResult = testsupport::GlimwiseRun;
-
-RunResult Glimwise(const std::string& args) {
-    return testsupport::RunGlimwise(args);
-}
+using testsupport::RunGlimwise;
 
 class Cli : public testsupport::RunFolderTest {};
 
 }  // namespace
 
 TEST_F(Cli, RunsTheBuiltContentHeadlessAndTracesTheSceneLoad) {
-    RunResult run = Glimwise("--headless --frames 120 --trace --seed 7 --fake-clock " + DataArg());
+    GlimwiseRun run =
+        RunGlimwise("--headless --frames 120 --trace --seed 7 --fake-clock " + DataArg());
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_NE(run.output.find("[trace] f=0 t=0.000 scene-loaded Title 0\n"), std::string::npos)
         << run.output;
@@ -36,8 +34,8 @@ TEST_F(Cli, ContentThatDoesNotLoadExitsTwoNamingFileAndObject) {
     Write("content/scenes/Tiny.json", R"({ "objects": [
         { "id": "ok", "name": "Fine" },
         { "id": "lamp", "name": "Lamp", "components": [ { "type": "NoSuchComponent" } ] } ] })");
-    RunResult run =
-        Glimwise("--headless --frames 10 --content " + Quote(Path("content")) + " " + DataArg());
+    GlimwiseRun run =
+        RunGlimwise("--headless --frames 10 --content " + Quote(Path("content")) + " " + DataArg());
     EXPECT_EQ(run.status, 2) << run.output;
     EXPECT_NE(run.output.find(
                   "[error] scene 'Tiny' did not load: scenes/Tiny.json, object 'lamp', at "
@@ -48,7 +46,7 @@ TEST_F(Cli, ContentThatDoesNotLoadExitsTwoNamingFileAndObject) {
 
 TEST_F(Cli, ABadScriptExitsTwoBeforeAnythingRunsNamingTheLine) {
     std::string script = Write("input.script", "# warm up\n0.5 tap 100 200\n+0.25 jump 3\n");
-    RunResult run = Glimwise("--headless --trace --script " + Quote(script) + " " + DataArg());
+    GlimwiseRun run = RunGlimwise("--headless --trace --script " + Quote(script) + " " + DataArg());
     EXPECT_EQ(run.status, 2) << run.output;
     EXPECT_NE(run.output.find(script + ":3: unknown command 'jump'"), std::string::npos)
         << run.output;
@@ -66,7 +64,7 @@ TEST_F(Cli, ABadScriptExitsTwoBeforeAnythingRunsNamingTheLine) {
                           Case{"2 quit\n1 quit", "before the previous line"}}) {
         SCOPED_TRACE(c.line);
         std::string path = Write("case.script", std::string(c.line) + "\n");
-        RunResult bad = Glimwise("--headless --script " + Quote(path) + " " + DataArg());
+        GlimwiseRun bad = RunGlimwise("--headless --script " + Quote(path) + " " + DataArg());
         EXPECT_EQ(bad.status, 2) << bad.output;
         EXPECT_NE(bad.output.find(c.message), std::string::npos) << bad.output;
         EXPECT_NE(bad.output.find(path + ":"), std::string::npos) << bad.output;
@@ -75,15 +73,15 @@ TEST_F(Cli, ABadScriptExitsTwoBeforeAnythingRunsNamingTheLine) {
 
 TEST_F(Cli, ScriptsRunToTheirEndOrQuitAndFailOnMissingTargets) {
     std::string ends = Write("ends.script", "0.1 tap 10 10\n+0.1 move 20 20\n0.3 wheel 1\n");
-    RunResult run = Glimwise("--headless --trace --script " + Quote(ends) + " " + DataArg());
+    GlimwiseRun run = RunGlimwise("--headless --trace --script " + Quote(ends) + " " + DataArg());
     EXPECT_EQ(run.status, 0) << run.output;
 
     std::string quits = Write("quits.script", "0.05 quit\n5 tap 1 1\n");
-    run = Glimwise("--headless --frames 100000 --script " + Quote(quits) + " " + DataArg());
+    run = RunGlimwise("--headless --frames 100000 --script " + Quote(quits) + " " + DataArg());
     EXPECT_EQ(run.status, 0) << run.output;
 
     std::string missing = Write("missing.script", "0.1 tap-object Nobody Here\n");
-    run = Glimwise("--headless --script " + Quote(missing) + " " + DataArg());
+    run = RunGlimwise("--headless --script " + Quote(missing) + " " + DataArg());
     EXPECT_EQ(run.status, 2) << run.output;
     EXPECT_NE(run.output.find(missing + ":1: tap-object: no active object named 'Nobody Here'"),
               std::string::npos)
@@ -107,7 +105,7 @@ TEST_F(Cli, BadArgumentsExitTwoWithTheProblem) {
           Case{"--headless --content /no/such/dir", "content folder '/no/such/dir'"},
           Case{"--headless --screenshot x.png", "--screenshot needs a window"}}) {
         SCOPED_TRACE(c.args);
-        RunResult run = Glimwise(c.args + " " + DataArg());
+        GlimwiseRun run = RunGlimwise(c.args + " " + DataArg());
         EXPECT_EQ(run.status, 2) << run.output;
         EXPECT_NE(run.output.find(c.message), std::string::npos) << run.output;
     }
@@ -123,8 +121,8 @@ TEST_F(Cli, AScriptedButtonClickReachesTheSceneThroughTheUi) {
             { "type": "Button", "onClick": [ { "target": { "ref": "badge" }, "method": "SetActive", "arg": true } ] } ] },
         { "id": "badge", "name": "Badge", "active": false } ] })");
     std::string script = Write("click.script", "0.2 click-button Play Button\n+0.2 quit\n");
-    RunResult run = Glimwise("--headless --trace --content " + Quote(Path("content")) +
-                             " --script " + Quote(script) + " " + DataArg());
+    GlimwiseRun run = RunGlimwise("--headless --trace --content " + Quote(Path("content")) +
+                                  " --script " + Quote(script) + " " + DataArg());
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_NE(run.output.find(" active Badge true\n"), std::string::npos) << run.output;
 }

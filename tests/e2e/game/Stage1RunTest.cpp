@@ -15,12 +15,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using testsupport::GlimwiseRun;
 using testsupport::Quote;
-using RunOutput = testsupport::GlimwiseRun;
-
-RunOutput Glimwise(const std::string& args) {
-    return testsupport::RunGlimwise(args);
-}
+using testsupport::RunGlimwise;
 
 const char* kTargets[] = {"Key",    "Apple", "AlarmClock", "Umbrella",
                           "Teapot", "Book",  "Guitar",     "Glasses"};
@@ -34,10 +31,10 @@ protected:
         s += "+3 quit\n";
         return Write("clear.script", s);
     }
-    RunOutput Play(const std::string& script, const std::string& scene = "--scene Stage1") {
-        return Glimwise("--headless " + scene + " --data-dir " + Quote((m_dir / "data").string()) +
-                        " --fake-clock --seed 7 --trace --screen 1080x1920 --script " +
-                        Quote(script));
+    GlimwiseRun Play(const std::string& script, const std::string& scene = "--scene Stage1") {
+        return RunGlimwise(
+            "--headless " + scene + " --data-dir " + Quote((m_dir / "data").string()) +
+            " --fake-clock --seed 7 --trace --screen 1080x1920 --script " + Quote(script));
     }
     nlohmann::json Config() const {
         return nlohmann::json::parse(Read("data/GlobalSettingConfig.json"));
@@ -47,7 +44,7 @@ protected:
 }  // namespace
 
 TEST_F(Stage1Run, TappingEveryTargetClearsTheStage) {
-    RunOutput run = Play(ClearScript());
+    GlimwiseRun run = Play(ClearScript());
     ASSERT_EQ(run.status, 0) << run.output;
 
     // The decoy tap at 0.5 s finds nothing; each target is found once.
@@ -80,9 +77,9 @@ TEST_F(Stage1Run, TappingEveryTargetClearsTheStage) {
 
 TEST_F(Stage1Run, TheToggleSwitchesListsAndAListEntryOpensItsTooltip) {
     // The first entry of the bottom list (the key's) at 1080x1920, then the toggle.
-    RunOutput run = Play(Write("list.script",
-                               "0.5 tap 119 120\n+0.5 click-button ToggleButton\n"
-                               "+0.5 tap-object Key\n+0.5 quit\n"));
+    GlimwiseRun run = Play(Write("list.script",
+                                 "0.5 tap 119 120\n+0.5 click-button ToggleButton\n"
+                                 "+0.5 tap-object Key\n+0.5 quit\n"));
     ASSERT_EQ(run.status, 0) << run.output;
     auto tooltip = run.Events("active", "HorizontalPanelTooltip true");
     ASSERT_EQ(tooltip.size(), 1u);
@@ -97,9 +94,9 @@ TEST_F(Stage1Run, TheClearPanelButtonsLeadOn) {
     std::string clear;
     for (const char* t : kTargets) clear += std::string("+0.2 tap-object ") + t + "\n";
     // Retry plays the stage again; Next has no second stage to go to, so the title follows.
-    RunOutput run = Play(Write("buttons.script", "0.3 tap-object Picture\n" + clear +
-                                                     "+2.5 click-button RetryButton\n" + clear +
-                                                     "+2.5 click-button NextButton\n+1 quit\n"));
+    GlimwiseRun run = Play(Write("buttons.script", "0.3 tap-object Picture\n" + clear +
+                                                       "+2.5 click-button RetryButton\n" + clear +
+                                                       "+2.5 click-button NextButton\n+1 quit\n"));
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_TRUE(run.Has("[info] stage clear: Retry -> Stage1"));
     EXPECT_TRUE(run.Has("[info] stage clear: Next -> no further stage, back to the title"));
@@ -114,8 +111,8 @@ TEST_F(Stage1Run, TheClearPanelButtonsLeadOn) {
 }
 
 TEST_F(Stage1Run, TheTitlePlaceholderStartsTheSettingsAndGoesOnToStage1) {
-    RunOutput run = Glimwise("--headless --data-dir " + Quote((m_dir / "data").string()) +
-                             " --fake-clock --trace --frames 10");
+    GlimwiseRun run = RunGlimwise("--headless --data-dir " + Quote((m_dir / "data").string()) +
+                                  " --fake-clock --trace --frames 10");
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(run.Events("scene-loaded", "Title 0").size(), 1u);
     EXPECT_EQ(run.Events("scene-loaded", "Stage1 1").size(), 1u);
@@ -132,7 +129,7 @@ TEST_F(Stage1Run, SettingsSurviveARestartAndACorruptFileIsKeptAside) {
         "CurrentLanguage": "Japanese", "CurrentLanguageIndex": 1,
         "LanguageKeyList": ["English", "Japanese"],
         "LevelActiveList": [{"Key": "Bonus", "Value": true}]})");
-    RunOutput first = Play(ClearScript(), "");  // through the title, as a player starts
+    GlimwiseRun first = Play(ClearScript(), "");  // through the title, as a player starts
     ASSERT_EQ(first.status, 0) << first.output;
     auto config = Config();
     EXPECT_EQ(config["MusicVolume"], 0.3);
@@ -143,7 +140,7 @@ TEST_F(Stage1Run, SettingsSurviveARestartAndACorruptFileIsKeptAside) {
                   R"([{"Key": "Bonus", "Value": true}, {"Key": "Stage2", "Value": true}])"));
 
     Write("data/GlobalSettingConfig.json", "{\"MusicVolume\": 0.3, \"Sou");
-    RunOutput second = Play(ClearScript(), "");
+    GlimwiseRun second = Play(ClearScript(), "");
     ASSERT_EQ(second.status, 0) << second.output;
     EXPECT_TRUE(second.Has("[error] GlobalSetting: ignoring an unreadable configuration file"));
     EXPECT_EQ(Read("data/GlobalSettingConfig.json.corrupt"), "{\"MusicVolume\": 0.3, \"Sou");
