@@ -1,6 +1,7 @@
 #include "engine/storage/Files.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -8,7 +9,9 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
+#include <vector>
+
+#include "engine/core/Log.h"
 
 namespace engine {
 
@@ -22,6 +25,48 @@ std::string& Dir() {
 
 std::string Errno() {
     return std::strerror(errno);
+}
+
+std::string SizeText(size_t bytes) {
+    if (bytes % (1024 * 1024) == 0) return std::to_string(bytes / (1024 * 1024)) + " MiB";
+    if (bytes % 1024 == 0) return std::to_string(bytes / 1024) + " KiB";
+    return std::to_string(bytes) + " bytes";
+}
+
+// A rename is only on the disk once its folder is; the error is the cause.
+Result<void> SyncDir(const fs::path& dir) {
+    std::string name = dir.empty() ? "." : dir.string();
+    int fd = ::open(name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return MakeError(Errno());
+    // EINVAL: a file system that has nothing to sync for a folder.
+    bool synced = ::fsync(fd) == 0 || errno == EINVAL;
+    std::string why = synced ? std::string() : Errno();
+    ::close(fd);
+    if (!synced) return MakeError(why);
+    return {};
+}
+
+// The process id in the name of a temporary file that WriteAtomic made for one of the
+// game's files ("prefs.json.tmp4711"), or 0 for any other name: digits as to_string
+// writes them, and only after a .json name, so that no file of the player's is taken.
+pid_t TemporaryFilePid(const std::string& name) {
+    constexpr std::string_view kJson = ".json";
+    size_t at = name.rfind(".tmp");
+    if (at == std::string::npos || at <= kJson.size() ||
+        name.compare(at - kJson.size(), kJson.size(), kJson) != 0)
+        return 0;
+    std::string digits = name.substr(at + 4);
+    if (digits.empty() || digits.size() > 9 || digits[0] == '0') return 0;
+    pid_t pid = 0;
+    for (char c : digits) {
+        if (c < '0' || c > '9') return 0;
+        pid = pid * 10 + (c - '0');
+    }
+    return pid;
+}
+
+bool ProcessRuns(pid_t pid) {
+    return ::kill(pid, 0) == 0 || errno != ESRCH;  // EPERM: it runs under another user
 }
 }  // namespace
 
@@ -54,13 +99,23 @@ bool Files::Exists(const std::string& path) {
     return fs::is_regular_file(path, ec);
 }
 
-Result<std::string> Files::ReadText(const std::string& path) {
+Result<std::string> Files::ReadText(const std::string& path, size_t maxBytes) {
+    std::error_code ec;
+    if (fs::is_directory(path, ec)) return MakeError(path + ": is a folder, not a file");
     std::ifstream in(path, std::ios::binary);
     if (!in) return MakeError(path + ": cannot be opened");
-    std::ostringstream ss;
-    ss << in.rdbuf();
+    // Read in pieces, so that a device or pipe without end stops at the limit.
+    std::string text;
+    char buf[64 * 1024];
+    while (in) {
+        in.read(buf, sizeof buf);
+        size_t n = static_cast<size_t>(in.gcount());
+        if (n > maxBytes - text.size())
+            return MakeError(path + ": longer than the limit of " + SizeText(maxBytes));
+        text.append(buf, n);
+    }
     if (in.bad()) return MakeError(path + ": read failed");
-    return ss.str();
+    return text;
 }
 
 Result<void> Files::WriteAtomic(const std::string& path, std::string_view contents) {
@@ -104,13 +159,9 @@ Result<void> Files::WriteAtomic(const std::string& path, std::string_view conten
         ::unlink(tmp.c_str());
         return MakeError(path + ": cannot replace the file: " + why);
     }
-    // The rename itself must reach the disk too.
-    std::string dirName = dir.empty() ? "." : dir.string();
-    int dfd = ::open(dirName.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) {
-        ::fsync(dfd);
-        ::close(dfd);
-    }
+    if (auto synced = SyncDir(dir); !synced)
+        return MakeError(path +
+                         ": written, but its folder could not be synced: " + synced.ErrorText());
     return {};
 }
 
@@ -118,6 +169,46 @@ bool Files::Delete(const std::string& path) {
     std::error_code ec;
     fs::remove(path, ec);
     return !ec && !fs::exists(path, ec);
+}
+
+Result<std::string> Files::SetAside(const std::string& path) {
+    std::string aside = path + ".corrupt";
+    std::error_code ec;
+    for (int n = 1; fs::exists(fs::symlink_status(aside, ec)); ++n)
+        aside = path + ".corrupt." + std::to_string(n);
+    std::string name = fs::path(aside).filename().string();
+    if (::rename(path.c_str(), aside.c_str()) != 0)
+        return MakeError("cannot rename it to " + name + ": " + Errno());
+    if (auto synced = SyncDir(fs::path(path).parent_path()); !synced)
+        return MakeError("renamed it to " + name +
+                         ", but its folder could not be synced: " + synced.ErrorText());
+    return aside;
+}
+
+int Files::RemoveStaleTemporaries(const std::string& dir) {
+    std::error_code ec;
+    std::vector<fs::path> stale;
+    const pid_t self = ::getpid();
+    fs::directory_iterator it(dir, ec), end;
+    for (; !ec && it != end; it.increment(ec)) {
+        pid_t pid = TemporaryFilePid(it->path().filename().string());
+        if (pid <= 0 || pid == self || ProcessRuns(pid)) continue;
+        std::error_code typeError;
+        if (it->symlink_status(typeError).type() == fs::file_type::regular)
+            stale.push_back(it->path());
+    }
+    int removed = 0;
+    for (const fs::path& path : stale) {
+        if (::unlink(path.c_str()) == 0)
+            ++removed;
+        else
+            Log::Warning("cannot remove " + path.string() +
+                         ", left by an interrupted save: " + Errno());
+    }
+    if (removed > 0)
+        Log::Info("removed " + std::to_string(removed) + " temporary file" +
+                  (removed == 1 ? "" : "s") + " left by an interrupted save in " + dir);
+    return removed;
 }
 
 }  // namespace engine

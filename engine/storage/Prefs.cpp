@@ -54,16 +54,6 @@ Result<std::map<std::string, Value>> ParsePrefs(const std::string& text) {
     return out;
 }
 
-// Moves a bad file out of the way without replacing an older one.
-std::string SetAside(const std::string& path) {
-    namespace fs = std::filesystem;
-    std::string aside = path + ".corrupt";
-    std::error_code ec;
-    for (int n = 1; fs::exists(aside, ec); ++n) aside = path + ".corrupt." + std::to_string(n);
-    fs::rename(path, aside, ec);
-    return ec ? std::string() : aside;
-}
-
 Store& Loaded() {
     Store& s = S();
     const std::string& dir = Files::DataDir();
@@ -80,15 +70,12 @@ Store& Loaded() {
         s.values = std::move(parsed.Value());
         return s;
     }
-    std::string aside = SetAside(path);
+    auto aside = Files::SetAside(path);
     std::string name = std::filesystem::path(path).filename().string();
-    if (aside.empty())
-        Log::Error(name + " could not be read (" + parsed.ErrorText() +
-                   ") and could not be set aside; the preferences start empty");
-    else
-        Log::Error(name + " could not be read (" + parsed.ErrorText() + "); kept it as " +
-                   std::filesystem::path(aside).filename().string() +
-                   " and the preferences start empty");
+    Log::Error(name + " could not be read (" + parsed.ErrorText() + "); " +
+               (aside ? "kept it as " + std::filesystem::path(aside.Value()).filename().string()
+                      : aside.ErrorText()) +
+               "; the preferences start empty");
     return s;
 }
 

@@ -148,7 +148,7 @@ void GlobalSetting::LoadConfig() {
         engine::Log::Error(
             "GlobalSetting: ignoring an unreadable configuration file (" + loaded.ErrorText() +
             "); " +
-            (kept ? "kept as " + kept.Value() : "could not move it aside: " + kept.ErrorText()));
+            (kept ? "kept as " + kept.Value() : kept.ErrorText()));
     }
     MusicVolume = config.MusicVolume;
     SoundVolume = config.SoundVolume;

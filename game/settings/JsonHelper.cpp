@@ -1,8 +1,5 @@
 #include "game/settings/JsonHelper.h"
 
-#include <filesystem>
-#include <system_error>
-
 #include "engine/core/Log.h"
 #include "engine/storage/Files.h"
 
@@ -40,14 +37,7 @@ engine::Result<nlohmann::json> JsonHelper::ReadJson(const std::string& fileName)
 }
 
 engine::Result<std::string> JsonHelper::KeepAside(const std::string& fileName) {
-    namespace fs = std::filesystem;
-    std::string path = PathOf(fileName);
-    std::string target = path + ".corrupt";
-    std::error_code ec;
-    for (int n = 1; fs::exists(target, ec); ++n) target = path + ".corrupt." + std::to_string(n);
-    fs::rename(path, target, ec);
-    if (ec) return engine::MakeError(ec.message());
-    return target;
+    return engine::Files::SetAside(PathOf(fileName));
 }
 
 }  // namespace game

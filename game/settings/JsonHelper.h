@@ -34,7 +34,7 @@ public:
     // Deletes the file if it exists; false (with an error line) when it cannot be removed.
     static bool Delete(const std::string& fileName);
     // Renames an unreadable file out of the way ("<name>.corrupt", then .corrupt.1, ...) so
-    // that nothing the player had is destroyed. Returns the new path.
+    // that nothing the player had is destroyed, and syncs the folder. Returns the new path.
     static engine::Result<std::string> KeepAside(const std::string& fileName);
 
 private:
