@@ -13,7 +13,9 @@
 // run uses).
 // Exit status: 0 on a normal end, 2 on bad arguments, a bad script or content that does
 // not load.
+#include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -28,6 +30,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/World.h"
+#include "engine/platform/RunLimits.h"
 #include "engine/platform/Screen.h"
 #include "engine/platform/headless/HeadlessBackend.h"
 #include "engine/platform/headless/ScriptRunner.h"
@@ -50,6 +53,8 @@
 
 namespace {
 
+using Limits = engine::RunLimits;
+
 constexpr int kExitBad = 2;
 constexpr int kDefaultHeadlessFrames = 600;
 
@@ -62,7 +67,7 @@ struct Options {
     bool hasSafeArea = false;
     engine::Rect safeArea;
     double dt = 1.0 / 60.0;
-    long frames = 0;
+    int64_t frames = 0;
     std::optional<uint64_t> seed;
     bool fakeClock = false;
     std::string script;
@@ -82,15 +87,39 @@ int Fail(const std::string& message) {
     return kExitBad;
 }
 
-bool ParseLong(const std::string& s, long& out) {
+// Digits only: no sign, no blanks, nothing beyond the type's range.
+template <class Int>
+bool ParseWhole(const std::string& s, Int& out) {
+    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return !s.empty() && s[0] != '-' && ec == std::errc() && end == s.data() + s.size();
+}
+
+// A finite number, the whole text.
+bool ParseFinite(const std::string& s, double& out) {
     char* end = nullptr;
-    out = std::strtol(s.c_str(), &end, 10);
-    return !s.empty() && end && *end == '\0';
+    out = std::strtod(s.c_str(), &end);
+    return !s.empty() && end && *end == '\0' && std::isfinite(out);
+}
+
+// "X,Y,W,H": four finite numbers, W and H above 0.
+std::optional<engine::Rect> ParseSafeArea(const std::string& s) {
+    double v[4];
+    size_t from = 0;
+    for (int k = 0; k < 4; ++k) {
+        size_t comma = k < 3 ? s.find(',', from) : s.size();
+        if (comma == std::string::npos || !ParseFinite(s.substr(from, comma - from), v[k]))
+            return {};
+        from = comma + 1;
+    }
+    if (v[2] <= 0 || v[3] <= 0) return {};
+    return engine::Rect{static_cast<float>(v[0]), static_cast<float>(v[1]),
+                        static_cast<float>(v[2]), static_cast<float>(v[3])};
 }
 
 // Returns an error message, or empty when the arguments are good.
 std::string ParseArgs(int argc, char** argv, Options& o) {
     std::vector<std::string> args(argv + 1, argv + argc);
+    std::string safeAreaText;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         auto value = [&](std::string& out) -> bool {
@@ -124,36 +153,43 @@ std::string ParseArgs(int argc, char** argv, Options& o) {
             else if (a == "--screenshot")
                 o.screenshot = v;
             else if (a == "--screen") {
-                char extra = 0;
-                if (std::sscanf(v.c_str(), "%dx%d%c", &o.width, &o.height, &extra) != 2 ||
-                    o.width <= 0 || o.height <= 0)
-                    return "--screen expects WIDTHxHEIGHT in pixels, got '" + v + "'";
+                auto size = engine::ParseScreenSize(v);
+                if (!size)
+                    return "--screen expects WIDTHxHEIGHT in pixels, each from 1 to " +
+                           std::to_string(Limits::kMaxScreenSide) + ", got '" + v + "'";
+                o.width = size->width;
+                o.height = size->height;
             } else if (a == "--safe-area") {
-                float x, y, w, h;
-                char extra = 0;
-                if (std::sscanf(v.c_str(), "%f,%f,%f,%f%c", &x, &y, &w, &h, &extra) != 4 ||
-                    w <= 0 || h <= 0)
-                    return "--safe-area expects X,Y,W,H in pixels, got '" + v + "'";
+                auto area = ParseSafeArea(v);
+                if (!area)
+                    return "--safe-area expects X,Y,W,H in pixels (W, H above 0), got '" + v + "'";
                 o.hasSafeArea = true;
-                o.safeArea = {x, y, w, h};
+                o.safeArea = *area;
+                safeAreaText = v;
             } else if (a == "--dt") {
-                char* end = nullptr;
-                o.dt = std::strtod(v.c_str(), &end);
-                if (!end || *end || !std::isfinite(o.dt) || o.dt <= 0 || o.dt > 1)
-                    return "--dt expects seconds per frame (above 0, at most 1), got '" + v + "'";
+                if (!ParseFinite(v, o.dt) || o.dt < Limits::kMinFrameSeconds ||
+                    o.dt > Limits::kMaxFrameSeconds)
+                    return "--dt expects seconds per frame from 0.0001 to 1, got '" + v + "'";
             } else if (a == "--frames") {
-                if (!ParseLong(v, o.frames) || o.frames < 0)
-                    return "--frames expects a frame count, got '" + v + "'";
+                if (!ParseWhole(v, o.frames) || o.frames > Limits::kMaxFrames)
+                    return "--frames expects a frame count from 0 to " +
+                           std::to_string(Limits::kMaxFrames) + ", got '" + v + "'";
             } else if (a == "--seed") {
-                long seed = 0;
-                if (!ParseLong(v, seed) || seed < 0)
-                    return "--seed expects a number, got '" + v + "'";
-                o.seed = static_cast<uint64_t>(seed);
+                uint64_t seed = 0;
+                if (!ParseWhole(v, seed))
+                    return "--seed expects a whole number from 0 to 2^64-1, got '" + v + "'";
+                o.seed = seed;
             }
         } else {
             return "unknown argument '" + a + "'";
         }
     }
+    // The safe area is a part of the screen, whichever of the two flags came first.
+    if (o.hasSafeArea && (o.safeArea.x < 0 || o.safeArea.y < 0 ||
+                          o.safeArea.x + o.safeArea.width > static_cast<float>(o.width) ||
+                          o.safeArea.y + o.safeArea.height > static_cast<float>(o.height)))
+        return "--safe-area '" + safeAreaText + "' is not inside the " + std::to_string(o.width) +
+               "x" + std::to_string(o.height) + " screen";
     if (o.headless && !o.screenshot.empty())
         return "--screenshot needs a window; a headless run draws nothing";
     for (const std::string* f : {&o.ads, &o.consent})
@@ -167,9 +203,9 @@ int RunHeadless(const Options& o, engine::ScriptRunner* script) {
     engine::Engine& engine = engine::Engine::Get();
     engine.SetBackend(&backend);
     if (script) backend.SetFrameSource([&] { script->Frame(); });
-    long limit = o.frames > 0 ? o.frames : (script ? -1 : kDefaultHeadlessFrames);
+    int64_t limit = o.frames > 0 ? o.frames : (script ? -1 : kDefaultHeadlessFrames);
     int status = 0;
-    for (long frame = 0; limit < 0 || frame < limit; ++frame) {
+    for (int64_t frame = 0; limit < 0 || frame < limit; ++frame) {
         engine.Step(o.dt);
         if (script && script->Failure()) {
             status = Fail(*script->Failure());
@@ -218,7 +254,8 @@ int RunWindow(const Options& o, engine::ScriptRunner* script) {
     engine.SetBackend(&backend);
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
-    for (long frame = 0; !backend.QuitRequested() && (o.frames == 0 || frame < o.frames); ++frame) {
+    for (int64_t frame = 0; !backend.QuitRequested() && (o.frames == 0 || frame < o.frames);
+         ++frame) {
         auto now = Clock::now();
         double dt = std::chrono::duration<double>(now - last).count();
         last = now;
@@ -264,6 +301,7 @@ int main(int argc, char** argv) {
 #endif
     if (dataDir.empty()) dataDir = engine::Files::DefaultDataDir();
     engine::Files::SetDataDir(dataDir);
+    engine::Files::RemoveStaleTemporaries(dataDir);  // what a killed run left behind
 
     engine::InstallEngineSystems();
     game::RegisterGameTypes(engine::TypeRegistry::Get());

@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
+#include "engine/platform/RunLimits.h"
 #include "engine/platform/Screen.h"
 #include "engine/platform/headless/ScreenTargets.h"
 #include "engine/platform/headless/ScriptRunner.h"
@@ -230,18 +231,14 @@ void RegisterBuiltinScriptCommands() {
              return {};
          }});
     add("screen", {[](const ScriptLine& l) -> Result<void> {
-                       int w = 0, h = 0;
-                       char extra = 0;
-                       if (l.args.size() != 1 ||
-                           std::sscanf(l.args[0].c_str(), "%dx%d%c", &w, &h, &extra) != 2 ||
-                           w <= 0 || h <= 0)
-                           return MakeError("usage: screen WIDTHxHEIGHT (pixels)");
+                       if (l.args.size() != 1 || !ParseScreenSize(l.args[0]))
+                           return MakeError("usage: screen WIDTHxHEIGHT (pixels, each from 1 to " +
+                                            std::to_string(RunLimits::kMaxScreenSide) + ")");
                        return {};
                    },
                    [](const ScriptLine& l, ScriptRunner&) -> Result<void> {
-                       int w = 0, h = 0;
-                       std::sscanf(l.args[0].c_str(), "%dx%d", &w, &h);
-                       Screen::SetSize(w, h);
+                       ScreenSize size = ParseScreenSize(l.args[0]).value();
+                       Screen::SetSize(size.width, size.height);
                        return {};
                    }});
     add("clock-advance", {[](const ScriptLine& l) -> Result<void> {

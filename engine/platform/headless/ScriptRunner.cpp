@@ -3,10 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 
 #include "engine/core/Time.h"
+#include "engine/platform/RunLimits.h"
+#include "engine/storage/Files.h"
 
 namespace engine {
 
@@ -42,11 +43,9 @@ const ScriptCommand* ScriptRunner::FindCommand(const std::string& name) {
 }
 
 Result<std::unique_ptr<ScriptRunner>> ScriptRunner::Load(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return MakeError(path + ": script file cannot be opened");
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return Parse(path, ss.str());
+    auto text = Files::ReadText(path, RunLimits::kMaxScriptBytes);
+    if (!text) return MakeError("script file " + text.ErrorText());
+    return Parse(path, text.Value());
 }
 
 Result<std::unique_ptr<ScriptRunner>> ScriptRunner::Parse(const std::string& name,
@@ -73,6 +72,10 @@ Result<std::unique_ptr<ScriptRunner>> ScriptRunner::Parse(const std::string& nam
         if (!ParseSeconds(relative ? timeWord.substr(1) : timeWord, seconds))
             return fail("expected a time in seconds (or +SECONDS) first, found '" + timeWord + "'");
         line.time = relative ? previous + seconds : seconds;
+        if (line.time > RunLimits::kMaxScriptSeconds)
+            return fail("time " + timeWord + " is beyond the end of a script, " +
+                        std::to_string(static_cast<int>(RunLimits::kMaxScriptSeconds)) +
+                        " s (a day of game time)");
         if (line.time + 1e-9 < previous)
             return fail("time " + timeWord + " is before the previous line's " +
                         std::to_string(previous));
