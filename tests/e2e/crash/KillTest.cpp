@@ -371,14 +371,15 @@ TEST_F(KillTest, APreferenceWriterKilledWhileItSavesKeepsAWholeFile) {
         std::istringstream lines(writer.Output());
         for (std::string line; std::getline(lines, line);) confirmed = std::stoi(line);
 
+        // At most the writer's own temporary file besides the file, which the next start
+        // removes.
         std::vector<std::string> names = Names(dir);
-        if (names ==
-            std::vector<std::string>{"prefs.json", "prefs.json.tmp" + std::to_string(pid)}) {
-            ++tally.caughtMidSave;
-        } else if (confirmed > 0) {
+        const bool caught = std::erase(names, "prefs.json.tmp" + std::to_string(pid)) > 0;
+        tally.caughtMidSave += caught;
+        if (confirmed > 0 || !names.empty()) {
             EXPECT_EQ(names, std::vector<std::string>{"prefs.json"});
         }
-        EXPECT_EQ(engine::Files::RemoveStaleTemporaries(dir) > 0, names.size() > 1);
+        EXPECT_EQ(engine::Files::RemoveStaleTemporaries(dir), caught ? 1 : 0);
 
         // Read back as the next start would: no error, nothing set aside.
         env.Log().Clear();
