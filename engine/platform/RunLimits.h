@@ -16,7 +16,8 @@ struct RunLimits {
     static constexpr int64_t kMaxFrames = 1'000'000'000;
     static constexpr double kMaxScriptSeconds = 24 * 60 * 60;
     static constexpr size_t kMaxScriptBytes = 4 * 1024 * 1024;
-    // A side of the screen in pixels; the largest texture size of common phone GPUs.
+    // A side of the screen in pixels: larger than any display, and the pixel count of a
+    // screen this size still fits an int.
     static constexpr int kMaxScreenSide = 16384;
 };
 
