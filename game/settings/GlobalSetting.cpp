@@ -145,10 +145,9 @@ void GlobalSetting::LoadConfig() {
     } else {
         // An unreadable file counts as absent; it is moved aside, never overwritten.
         auto kept = JsonHelper::KeepAside(ConfigFileName);
-        engine::Log::Error(
-            "GlobalSetting: ignoring an unreadable configuration file (" + loaded.ErrorText() +
-            "); " +
-            (kept ? "kept as " + kept.Value() : kept.ErrorText()));
+        engine::Log::Error("GlobalSetting: ignoring an unreadable configuration file (" +
+                           loaded.ErrorText() + "); " +
+                           (kept ? "kept as " + kept.Value() : kept.ErrorText()));
     }
     MusicVolume = config.MusicVolume;
     SoundVolume = config.SoundVolume;
