@@ -66,6 +66,8 @@ Result<void> Activate(const std::string& name, int index, const SceneFile& file)
     world.Build(built.Value());
     if (Log::TraceEnabled()) Log::Trace("scene-loaded", name + " " + std::to_string(index));
     Scenes::AfterLoad.Invoke();
+    // What only the old scene used goes now; the new scene and kept objects hold theirs.
+    Assets::ReleaseUnused();
     return {};
 }
 

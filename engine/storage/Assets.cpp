@@ -2,15 +2,33 @@
 
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <sstream>
+#include <unordered_map>
+#include <vector>
 
 namespace engine {
 
 namespace {
-std::string& Root() {
-    static std::string root = "content";
-    return root;
+
+// Everything Assets keeps, in one place. The lock lets a loader off the main thread share
+// the cache; callbacks and asset destructors run outside it.
+struct AssetStore {
+    std::string root = "content";
+    std::mutex lock;
+    std::unordered_map<std::string, std::shared_ptr<void>> cache;
+    uint64_t releases = 0;
+};
+
+AssetStore& Store() {
+    static AssetStore store;
+    return store;
 }
+
+std::string& Root() {
+    return Store().root;
+}
+
 }  // namespace
 
 void Assets::SetContentRoot(std::string dir) {
@@ -51,12 +69,74 @@ Result<std::string> Assets::ReadText(const std::string& relativePath) {
 }
 
 void Assets::ClearCache() {
-    Cache().clear();
+    std::unordered_map<std::string, std::shared_ptr<void>> doomed;
+    AssetStore& s = Store();
+    std::lock_guard guard(s.lock);
+    doomed.swap(s.cache);
 }
 
-std::unordered_map<std::string, std::shared_ptr<void>>& Assets::Cache() {
-    static std::unordered_map<std::string, std::shared_ptr<void>> cache;
-    return cache;
+size_t Assets::ReleaseUnused() {
+    AssetStore& s = Store();
+    size_t released = 0;
+    // An asset may hold others (a template the templates it uses): dropping it can free more.
+    for (;;) {
+        std::vector<std::shared_ptr<void>> doomed;
+        {
+            std::lock_guard guard(s.lock);
+            for (auto it = s.cache.begin(); it != s.cache.end();) {
+                if (it->second.use_count() == 1) {
+                    doomed.push_back(std::move(it->second));
+                    it = s.cache.erase(it);
+                } else {
+                    ++it;
+                }
+            }
+            if (doomed.empty()) break;
+            released += doomed.size();
+        }
+    }
+    if (released > 0) {
+        std::lock_guard guard(s.lock);
+        ++s.releases;
+    }
+    return released;
+}
+
+uint64_t Assets::ReleaseCount() {
+    AssetStore& s = Store();
+    std::lock_guard guard(s.lock);
+    return s.releases;
+}
+
+size_t Assets::CachedCount() {
+    AssetStore& s = Store();
+    std::lock_guard guard(s.lock);
+    return s.cache.size();
+}
+
+std::shared_ptr<void> Assets::Find(const std::string& key) {
+    AssetStore& s = Store();
+    std::lock_guard guard(s.lock);
+    auto it = s.cache.find(key);
+    return it == s.cache.end() ? nullptr : it->second;
+}
+
+void Assets::Keep(const std::string& key, std::shared_ptr<void> asset) {
+    AssetStore& s = Store();
+    std::lock_guard guard(s.lock);
+    s.cache[key] = std::move(asset);
+}
+
+void Assets::ForEachCached(const std::string& keyPrefix,
+                           const std::function<void(const std::shared_ptr<void>&)>& fn) {
+    std::vector<std::shared_ptr<void>> found;
+    {
+        AssetStore& s = Store();
+        std::lock_guard guard(s.lock);
+        for (auto& [key, asset] : s.cache)
+            if (key.compare(0, keyPrefix.size(), keyPrefix) == 0) found.push_back(asset);
+    }
+    for (auto& asset : found) fn(asset);
 }
 
 }  // namespace engine

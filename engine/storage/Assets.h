@@ -3,7 +3,10 @@
 //   Assets::Load<T>  loads through T::LoadAsset(fullPath), cached by path
 //   Assets::LoadData<T>(path)  a JSON data asset at resources/<path>.json, read as a record
 // Paths are relative to the content root; absolute paths and ".." are refused.
+// The cache keeps an asset while anything outside it holds a handle; at a scene change the
+// rest is released, so a stage's pictures and sounds go with the stage.
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 #include <typeindex>
@@ -47,15 +50,21 @@ public:
     static Result<Asset<T>> Load(const std::string& path) {
         std::string key = typeid(T).name();
         key.append(1, '|').append(path);
-        auto& cache = Cache();
-        if (auto it = cache.find(key); it != cache.end())
-            return Asset<T>(std::static_pointer_cast<T>(it->second), path);
+        if (auto cached = Find(key)) return Asset<T>(std::static_pointer_cast<T>(cached), path);
         auto full = Resolve(path);
         if (!full) return full.TakeError();
         Result<std::shared_ptr<T>> loaded = T::LoadAsset(full.Value());
         if (!loaded) return loaded.TakeError();
-        cache[key] = loaded.Value();
+        Keep(key, loaded.Value());
         return Asset<T>(loaded.Value(), path);
+    }
+
+    // Calls fn for every cached asset of type T.
+    template <class T, class Fn>
+    static void ForEachLoaded(Fn&& fn) {
+        ForEachCached(std::string(typeid(T).name()) + '|', [&](const std::shared_ptr<void>& p) {
+            fn(*std::static_pointer_cast<const T>(p));
+        });
     }
 
     // A record from resources/<resourcePath>.json.
@@ -74,9 +83,19 @@ public:
     }
 
     static void ClearCache();
+    // Drops the assets that nothing outside the cache holds any more (and those that only
+    // dropped assets held); returns how many went. Run after every scene change.
+    static size_t ReleaseUnused();
+    // Counts the releases that dropped something, so that caches built from assets (textures
+    // on the GPU) know when to follow.
+    static uint64_t ReleaseCount();
+    static size_t CachedCount();
 
 private:
-    static std::unordered_map<std::string, std::shared_ptr<void>>& Cache();
+    static std::shared_ptr<void> Find(const std::string& key);
+    static void Keep(const std::string& key, std::shared_ptr<void> asset);
+    static void ForEachCached(const std::string& keyPrefix,
+                              const std::function<void(const std::shared_ptr<void>&)>& fn);
 };
 
 // An asset field in scene data: a content-relative path, or null for none.
