@@ -3,85 +3,97 @@
 #include <vorbis/vorbisfile.h>
 
 #include <algorithm>
-#include <cmath>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 
+#include "engine/audio/ClipStream.h"
 #include "engine/audio/Mixer.h"
 
 namespace engine {
 
 namespace {
 
-uint16_t U16(const uint8_t* p) {
-    return static_cast<uint16_t>(p[0] | (p[1] << 8));
-}
-uint32_t U32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-           (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
-}
-
 std::string StemOf(const std::string& path) {
     return std::filesystem::path(path).stem().string();
 }
 
-// Linear interpolation is enough for effects and music made at 22.05 or 48 kHz.
-std::vector<float> Resample(const std::vector<float>& in, int channels, int fromRate) {
-    int64_t inFrames = static_cast<int64_t>(in.size()) / channels;
-    if (fromRate == Mixer::kSampleRate || inFrames == 0) return in;
-    double step = static_cast<double>(fromRate) / Mixer::kSampleRate;
-    auto outFrames = static_cast<int64_t>(std::llround(inFrames / step));
-    std::vector<float> out(static_cast<size_t>(outFrames * channels));
-    for (int64_t f = 0; f < outFrames; ++f) {
-        double src = f * step;
-        auto i0 = static_cast<int64_t>(src);
-        int64_t i1 = std::min(i0 + 1, inFrames - 1);
-        i0 = std::min(i0, inFrames - 1);
-        auto frac = static_cast<float>(src - static_cast<double>(i0));
-        for (int c = 0; c < channels; ++c) {
-            float a = in[i0 * channels + c];
-            float b = in[i1 * channels + c];
-            out[f * channels + c] = a + (b - a) * frac;
-        }
-    }
-    return out;
+std::string LowerExtension(const std::string& path) {
+    std::string ext = std::filesystem::path(path).extension().string();
+    std::transform(ext.begin(), ext.end(), ext.begin(),
+                   [](unsigned char c) { return std::tolower(c); });
+    return ext;
 }
 
-struct WavFormat {
-    uint16_t tag = 0;  // 1 integer PCM, 3 float
-    uint16_t channels = 0;
-    uint32_t rate = 0;
-    uint16_t blockAlign = 0;
-    uint16_t bits = 0;
+double Seconds(const StreamSource& s) {
+    return static_cast<double>(s.sourceFrames) / s.rate;
+}
+
+// An open WAV file and its layout, read from the chunk headers alone.
+struct WavFile {
+    std::ifstream in;
+    StreamSource source;
 };
 
-float Sample(const uint8_t* p, const WavFormat& f) {
-    if (f.tag == 3) {
-        if (f.bits == 32) {
-            float v;
-            std::memcpy(&v, p, 4);
-            return v;
-        }
-        double v;
-        std::memcpy(&v, p, 8);
-        return static_cast<float>(v);
+Result<void> ProbeWav(const std::string& path, WavFile& file) {
+    file.in.open(path, std::ios::binary);
+    if (!file.in) return MakeError(path + ": cannot be opened");
+    std::error_code ec;
+    uint64_t size = std::filesystem::file_size(path, ec);
+    if (ec) return MakeError(path + ": cannot be read");
+    auto readAt = [&](uint64_t offset, size_t n, uint8_t* out) {
+        file.in.clear();
+        file.in.seekg(static_cast<std::streamoff>(offset));
+        file.in.read(reinterpret_cast<char*>(out), static_cast<std::streamsize>(n));
+        return file.in.gcount() == static_cast<std::streamsize>(n);
+    };
+    auto layout = WavLayout::Read(readAt, size, path);
+    if (!layout) return layout.TakeError();
+    StreamSource& s = file.source;
+    s.codec = StreamSource::Codec::Wav;
+    s.path = path;
+    s.wav = layout.Value();
+    s.channels = s.wav.format.channels;
+    s.rate = static_cast<int>(s.wav.format.rate);
+    s.sourceFrames = s.wav.Frames();
+    return {};
+}
+
+Result<StreamSource> ProbeVorbis(const std::string& path) {
+    OggVorbis_File vf;
+    if (ov_fopen(path.c_str(), &vf) != 0)
+        return MakeError(path + ": not a readable Ogg Vorbis file");
+    struct Closer {
+        OggVorbis_File* f;
+        ~Closer() { ov_clear(f); }
+    } closer{&vf};
+    vorbis_info* info = ov_info(&vf, -1);
+    if (!info) return MakeError(path + ": Ogg Vorbis stream has no header");
+    StreamSource s;
+    s.codec = StreamSource::Codec::Vorbis;
+    s.path = path;
+    s.channels = info->channels;
+    if (s.channels != 1 && s.channels != 2)
+        return MakeError(path + ": unsupported channel count " + std::to_string(s.channels) +
+                         " (expected mono or stereo)");
+    if (info->rate < 1000 || info->rate > 384000)
+        return MakeError(path + ": implausible sample rate " + std::to_string(info->rate));
+    s.rate = static_cast<int>(info->rate);
+    for (long link = 0; link < ov_streams(&vf); ++link) {
+        vorbis_info* li = ov_info(&vf, static_cast<int>(link));
+        if (!li || li->channels != s.channels || li->rate != info->rate)
+            return MakeError(path + ": chained streams with different formats are not supported");
     }
-    switch (f.bits) {
-        case 8:
-            return (static_cast<int>(p[0]) - 128) / 128.0f;
-        case 16:
-            return static_cast<int16_t>(U16(p)) / 32768.0f;
-        case 24: {
-            uint32_t raw = static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-                           (static_cast<uint32_t>(p[2]) << 16);
-            int32_t v = static_cast<int32_t>(raw << 8) >> 8;  // sign-extend the top byte
-            return static_cast<float>(v) / 8388608.0f;
-        }
-        default:
-            return static_cast<float>(static_cast<int32_t>(U32(p)) / 2147483648.0);
-    }
+    s.sourceFrames = ov_pcm_total(&vf, -1);
+    if (s.sourceFrames < 0) return MakeError(path + ": Ogg Vorbis stream has no known length");
+    return s;
+}
+
+std::shared_ptr<AudioClip> Decoded(const WavLayout& layout, const uint8_t* data,
+                                   const std::string& name) {
+    std::vector<float> samples(static_cast<size_t>(layout.Frames()) * layout.format.channels);
+    layout.Convert(data, static_cast<size_t>(layout.Frames()), samples.data());
+    return AudioClip::FromSamples(std::move(samples), layout.format.channels,
+                                  static_cast<int>(layout.format.rate), name);
 }
 
 }  // namespace
@@ -90,106 +102,76 @@ float AudioClip::Length() const {
     return static_cast<float>(m_frames) / Mixer::kSampleRate;
 }
 
+std::unique_ptr<ClipStream> AudioClip::OpenStream() const {
+    return m_stream ? ClipStream::Open(*m_stream) : nullptr;
+}
+
 std::shared_ptr<AudioClip> AudioClip::FromSamples(std::vector<float> interleaved, int channels,
                                                   int sampleRate, std::string name) {
     auto clip = std::shared_ptr<AudioClip>(new AudioClip());
     clip->m_name = std::move(name);
     clip->m_channels = channels == 2 ? 2 : 1;
+    clip->m_sourceRate = sampleRate;
     interleaved.resize(interleaved.size() / clip->m_channels * clip->m_channels);
-    clip->m_samples = Resample(interleaved, clip->m_channels, sampleRate);
+    clip->m_samples = ClipStream::Resample(std::move(interleaved), clip->m_channels, sampleRate);
     clip->m_frames = static_cast<int64_t>(clip->m_samples.size()) / clip->m_channels;
     return clip;
 }
 
 Result<std::shared_ptr<AudioClip>> AudioClip::LoadAsset(const std::string& fullPath) {
-    std::string ext = std::filesystem::path(fullPath).extension().string();
-    std::transform(ext.begin(), ext.end(), ext.begin(),
-                   [](unsigned char c) { return std::tolower(c); });
-    if (ext == ".ogg") return FromOggFile(fullPath);
+    std::string ext = LowerExtension(fullPath);
+    if (ext == ".ogg") {
+        auto source = ProbeVorbis(fullPath);
+        if (!source) return source.TakeError();
+        if (Seconds(source.Value()) > kStreamAboveSeconds)
+            return Streamed(std::move(source.Value()));
+        return FromOggFile(fullPath);
+    }
     if (ext != ".wav")
         return MakeError(fullPath + ": not a sound file (expected a .wav or .ogg file)");
-    std::ifstream in(fullPath, std::ios::binary);
-    if (!in) return MakeError(fullPath + ": cannot be opened");
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                               std::istreambuf_iterator<char>());
-    if (in.bad()) return MakeError(fullPath + ": cannot be read");
-    auto clip = FromWavBytes(bytes, fullPath);
-    if (!clip) return clip.TakeError();
-    clip.Value()->m_name = StemOf(fullPath);
+    WavFile file;
+    if (auto probed = ProbeWav(fullPath, file); !probed) return probed.TakeError();
+    if (Seconds(file.source) > kStreamAboveSeconds) return Streamed(std::move(file.source));
+    // One read of the whole data chunk.
+    const WavLayout& layout = file.source.wav;
+    std::vector<uint8_t> data(static_cast<size_t>(layout.dataSize));
+    file.in.clear();
+    file.in.seekg(static_cast<std::streamoff>(layout.dataOffset));
+    file.in.read(reinterpret_cast<char*>(data.data()), static_cast<std::streamsize>(data.size()));
+    if (file.in.gcount() != static_cast<std::streamsize>(data.size()))
+        return MakeError(fullPath + ": cannot be read");
+    return Decoded(layout, data.data(), StemOf(fullPath));
+}
+
+Result<std::shared_ptr<AudioClip>> AudioClip::StreamFromFile(const std::string& fullPath) {
+    std::string ext = LowerExtension(fullPath);
+    if (ext == ".ogg") {
+        auto probed = ProbeVorbis(fullPath);
+        if (!probed) return probed.TakeError();
+        return Streamed(std::move(probed.Value()));
+    }
+    if (ext != ".wav")
+        return MakeError(fullPath + ": not a sound file (expected a .wav or .ogg file)");
+    WavFile file;
+    if (auto probed = ProbeWav(fullPath, file); !probed) return probed.TakeError();
+    return Streamed(std::move(file.source));
+}
+
+std::shared_ptr<AudioClip> AudioClip::Streamed(StreamSource source) {
+    auto clip = std::shared_ptr<AudioClip>(new AudioClip());
+    clip->m_name = StemOf(source.path);
+    clip->m_channels = source.channels;
+    clip->m_sourceRate = source.rate;
+    clip->m_frames = ClipStream::MixerFrames(source.sourceFrames, source.rate);
+    clip->m_stream = std::make_shared<const StreamSource>(std::move(source));
     return clip;
 }
 
 Result<std::shared_ptr<AudioClip>> AudioClip::FromWavBytes(std::span<const uint8_t> bytes,
                                                            const std::string& name) {
-    auto fail = [&](const std::string& what) { return MakeError(name + ": " + what); };
-    if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0 ||
-        std::memcmp(bytes.data() + 8, "WAVE", 4) != 0)
-        return fail("not a WAV file (no RIFF/WAVE header)");
-
-    WavFormat fmt;
-    bool haveFormat = false;
-    std::span<const uint8_t> data;
-    bool haveData = false;
-    size_t pos = 12;
-    while (pos + 8 <= bytes.size()) {
-        const uint8_t* header = bytes.data() + pos;
-        std::string id(reinterpret_cast<const char*>(header), 4);
-        uint64_t size = U32(header + 4);
-        size_t body = pos + 8;
-        if (size > bytes.size() - body)
-            return fail("chunk '" + id + "' at byte " + std::to_string(pos) +
-                        " runs past the end of the file");
-        if (id == "fmt ") {
-            if (size < 16) return fail("format chunk is too short");
-            const uint8_t* p = bytes.data() + body;
-            fmt.tag = U16(p);
-            fmt.channels = U16(p + 2);
-            fmt.rate = U32(p + 4);
-            fmt.blockAlign = U16(p + 12);
-            fmt.bits = U16(p + 14);
-            if (fmt.tag == 0xFFFE) {  // extensible: the real format is the sub-format's first word
-                if (size < 40) return fail("extensible format chunk is too short");
-                fmt.tag = U16(p + 24);
-            }
-            haveFormat = true;
-        } else if (id == "data") {
-            if (!haveFormat) return fail("data chunk comes before the format chunk");
-            data = bytes.subspan(body, static_cast<size_t>(size));
-            haveData = true;
-        }
-        pos = body + static_cast<size_t>(size) + (size & 1);  // chunks are padded to even sizes
-        if (haveData) break;
-    }
-    if (!haveFormat) return fail("no format chunk");
-    if (!haveData) return fail("no data chunk");
-    if (fmt.tag != 1 && fmt.tag != 3)
-        return fail("unsupported encoding " + std::to_string(fmt.tag) +
-                    " (expected integer PCM or float samples)");
-    if (fmt.channels != 1 && fmt.channels != 2)
-        return fail("unsupported channel count " + std::to_string(fmt.channels) +
-                    " (expected mono or stereo)");
-    bool bitsOk = fmt.tag == 1
-                      ? (fmt.bits == 8 || fmt.bits == 16 || fmt.bits == 24 || fmt.bits == 32)
-                      : (fmt.bits == 32 || fmt.bits == 64);
-    if (!bitsOk)
-        return fail("unsupported sample size of " + std::to_string(fmt.bits) + " bits" +
-                    (fmt.tag == 1 ? " (expected 8, 16, 24 or 32)" : " (expected 32 or 64)"));
-    if (fmt.rate < 1000 || fmt.rate > 384000)
-        return fail("implausible sample rate " + std::to_string(fmt.rate));
-    const size_t bytesPerSample = fmt.bits / 8;
-    if (fmt.blockAlign != bytesPerSample * fmt.channels)
-        return fail("block size " + std::to_string(fmt.blockAlign) + " does not match " +
-                    std::to_string(fmt.channels) + " channels of " + std::to_string(fmt.bits) +
-                    " bits");
-
-    size_t frames = data.size() / fmt.blockAlign;  // a trailing partial frame is dropped
-    std::vector<float> samples(frames * fmt.channels);
-    const uint8_t* p = data.data();
-    for (size_t i = 0; i < samples.size(); ++i, p += bytesPerSample) {
-        float v = Sample(p, fmt);
-        samples[i] = std::isfinite(v) ? std::clamp(v, -1.0f, 1.0f) : 0.0f;
-    }
-    return FromSamples(std::move(samples), fmt.channels, static_cast<int>(fmt.rate), name);
+    auto layout = WavLayout::FromBytes(bytes, name);
+    if (!layout) return layout.TakeError();
+    return Decoded(layout.Value(), bytes.data() + layout.Value().dataOffset, name);
 }
 
 Result<std::shared_ptr<AudioClip>> AudioClip::FromOggFile(const std::string& path) {

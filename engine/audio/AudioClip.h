@@ -1,6 +1,8 @@
-// AudioClip: a sound decoded at load to float samples at the mixer's rate.
-// Loads ".wav" (PCM 8/16/24/32-bit integer, 32/64-bit float; mono or stereo) and ".ogg"
-// (Vorbis). Other rates are resampled to Mixer::kSampleRate.
+// AudioClip: a sound at the mixer's rate. Loads ".wav" (PCM 8/16/24/32-bit integer, 32/64-bit
+// float; mono or stereo) and ".ogg" (Vorbis); other rates are resampled to Mixer::kSampleRate.
+// Short clips (effects) are decoded to float samples at load. Longer ones (music) stay in
+// their file: loading reads only the headers, and each playing voice decodes the file as it
+// goes, so a stage's music costs no memory until it plays and none headless.
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -12,9 +14,18 @@
 
 namespace engine {
 
+class ClipStream;
+struct StreamSource;
+
 class AudioClip final : public std::enable_shared_from_this<AudioClip> {
 public:
+    // Files longer than this are streamed.
+    static constexpr double kStreamAboveSeconds = 10;
+
     static Result<std::shared_ptr<AudioClip>> LoadAsset(const std::string& fullPath);
+    // A clip that reads its file while it plays, whatever its length; the file's headers are
+    // checked now.
+    static Result<std::shared_ptr<AudioClip>> StreamFromFile(const std::string& fullPath);
     // `name` appears in error messages and as the clip's Name().
     static Result<std::shared_ptr<AudioClip>> FromWavBytes(std::span<const uint8_t> bytes,
                                                            const std::string& name);
@@ -27,17 +38,28 @@ public:
     const std::string& Name() const { return m_name; }
     float Length() const;
     int Channels() const { return m_channels; }
+    // At Mixer::kSampleRate.
     int64_t Frames() const { return m_frames; }
-    // Interleaved, Channels() per frame, at Mixer::kSampleRate.
+    // The rate the sound was recorded at.
+    int SourceRate() const { return m_sourceRate; }
+    // Interleaved, Channels() per frame, at Mixer::kSampleRate; empty for a streamed clip.
     const std::vector<float>& Samples() const { return m_samples; }
+
+    bool IsStreamed() const { return m_stream != nullptr; }
+    // A reader of a streamed clip's frames for one voice; nullptr for a decoded clip, or when
+    // the file cannot be opened any more.
+    std::unique_ptr<ClipStream> OpenStream() const;
 
 private:
     AudioClip() = default;
+    static std::shared_ptr<AudioClip> Streamed(StreamSource source);
 
     std::string m_name;
     int m_channels = 1;
+    int m_sourceRate = 0;
     int64_t m_frames = 0;
     std::vector<float> m_samples;
+    std::shared_ptr<const StreamSource> m_stream;
 };
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/ClipStream.h"
 
 namespace engine {
 
@@ -22,6 +23,8 @@ public:
 private:
     const Mixer& m_mixer;
 };
+
+Mixer::Mixer() : m_streamBlock(static_cast<size_t>(kStreamBlockFrames) * 2) {}
 
 Mixer& Mixer::Get() {
     // Never destroyed: the device thread may still pull samples while statics go away.
@@ -47,6 +50,11 @@ VoiceId Mixer::Play(std::shared_ptr<const AudioClip> clip, float volume, bool lo
     v.volume = volume;
     v.loop = loop;
     v.ended = v.clip->Frames() == 0;
+    // With a device the file is opened here rather than on the device's thread.
+    if (HasDevice() && v.clip->IsStreamed()) {
+        v.stream = v.clip->OpenStream();
+        v.streamOpened = true;
+    }
     Guard guard(*this);
     v.id = ++m_nextId;
     m_voices.push_back(std::move(v));
@@ -55,12 +63,12 @@ VoiceId Mixer::Play(std::shared_ptr<const AudioClip> clip, float volume, bool lo
 
 void Mixer::Stop(VoiceId voice) {
     if (voice == 0) return;
-    std::shared_ptr<const AudioClip> keep;  // released after the lock, off the device's path
+    Voice doomed;  // released after the lock, off the device's path
     {
         Guard guard(*this);
         for (auto it = m_voices.begin(); it != m_voices.end(); ++it)
             if (it->id == voice) {
-                keep = std::move(it->clip);
+                doomed = std::move(*it);
                 m_voices.erase(it);
                 break;
             }
@@ -138,6 +146,11 @@ void Mixer::Mix(float* out, int frames) {
     std::fill(out, out + static_cast<size_t>(frames) * kChannels, 0.0f);
     for (Voice& v : m_voices) {
         if (v.ended || v.paused) continue;
+        const bool streamed = v.clip->IsStreamed();
+        if (streamed && !v.streamOpened) {
+            v.stream = v.clip->OpenStream();
+            v.streamOpened = true;
+        }
         const float* samples = v.clip->Samples().data();
         const int channels = v.clip->Channels();
         const int64_t length = v.clip->Frames();
@@ -145,14 +158,22 @@ void Mixer::Mix(float* out, int frames) {
         while (done < frames && !v.ended) {
             int64_t run = std::min<int64_t>(frames - done, length - v.position);
             float* o = out + static_cast<size_t>(done) * kChannels;
-            const float* s = samples + v.position * channels;
-            if (channels == 1) {
+            // A stream whose file is gone is silent but keeps time.
+            const float* s = streamed ? nullptr : samples + v.position * channels;
+            if (streamed) {
+                run = std::min<int64_t>(run, kStreamBlockFrames);
+                if (v.stream) {
+                    v.stream->Read(v.position, static_cast<int>(run), m_streamBlock.data());
+                    s = m_streamBlock.data();
+                }
+            }
+            if (s && channels == 1) {
                 for (int64_t i = 0; i < run; ++i) {
                     float x = s[i] * v.volume;
                     o[2 * i] += x;
                     o[2 * i + 1] += x;
                 }
-            } else {
+            } else if (s) {
                 for (int64_t i = 0; i < run * 2; ++i) o[i] += s[i] * v.volume;
             }
             done += static_cast<int>(run);
@@ -164,7 +185,7 @@ void Mixer::Mix(float* out, int frames) {
 }
 
 void Mixer::Advance(double seconds) {
-    std::vector<std::shared_ptr<const AudioClip>> released;
+    std::vector<Voice> released;
     Guard guard(*this);
     if (!m_lock && seconds > 0) {
         m_pendingFrames += seconds * kSampleRate;
@@ -176,7 +197,7 @@ void Mixer::Advance(double seconds) {
     }
     for (auto it = m_voices.begin(); it != m_voices.end();) {
         if (it->ended) {
-            released.push_back(std::move(it->clip));
+            released.push_back(std::move(*it));
             it = m_voices.erase(it);
         } else {
             ++it;

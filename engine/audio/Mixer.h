@@ -4,7 +4,8 @@
 // Without a device the engine's Advance hook moves the voices on unscaled game time, so that
 // headless runs hear nothing but keep the same positions and ends. With a device the positions
 // advance as the device pulls samples (Mix, on the device's thread), and every main-thread call
-// takes the device's lock, given by the backend through AttachDevice.
+// takes the device's lock, given by the backend through AttachDevice. A streamed clip's voice
+// decodes its file as the device pulls frames; headless, nothing is decoded at all.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -14,6 +15,7 @@
 namespace engine {
 
 class AudioClip;
+class ClipStream;
 
 using VoiceId = uint64_t;  // 0 is no voice
 
@@ -53,11 +55,15 @@ public:
     bool HasDevice() const { return static_cast<bool>(m_lock); }
 
 private:
-    Mixer() = default;
+    static constexpr int kStreamBlockFrames = 1024;
+
+    Mixer();
 
     struct Voice {
         VoiceId id = 0;
         std::shared_ptr<const AudioClip> clip;
+        std::unique_ptr<ClipStream> stream;  // a streamed clip's reader, opened when first needed
+        bool streamOpened = false;
         int64_t position = 0;
         float volume = 1;
         bool loop = false;
@@ -71,6 +77,7 @@ private:
     static void Move(Voice& v, int64_t frames);
 
     std::vector<Voice> m_voices;
+    std::vector<float> m_streamBlock;  // a streamed voice's frames on their way into the mix
     VoiceId m_nextId = 0;
     double m_pendingFrames = 0;  // fractions of a frame carried between headless steps
     std::function<void()> m_lock;

@@ -7,6 +7,7 @@
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/Mixer.h"
+#include "tests/engine/audio/Playback.h"
 
 using namespace engine;
 
@@ -97,5 +98,36 @@ TEST(OggDecoding, DecodesAndResamplesToTheMixerRate) {
         peak = std::max(peak, std::fabs(l));
     }
     EXPECT_NEAR(peak, 0.5f, 0.05f);
+    std::filesystem::remove_all(dir);
+}
+
+TEST(OggDecoding, StreamedVorbisPlaysLikeDecodedAndLongFilesStream) {
+    auto dir = std::filesystem::temp_directory_path() / "glimwise_ogg_stream_test";
+    std::filesystem::create_directories(dir);
+    std::string shortPath = (dir / "jingle.ogg").string();
+    std::string longPath = (dir / "theme.ogg").string();
+    ASSERT_TRUE(WriteOgg(shortPath, 22050, 2, 0.8f, 441));
+    ASSERT_TRUE(WriteOgg(longPath, 22050, 1, 11, 220));
+
+    auto decoded = AudioClip::LoadAsset(shortPath);
+    auto streamed = AudioClip::StreamFromFile(shortPath);
+    ASSERT_TRUE(decoded && streamed);
+    EXPECT_FALSE(decoded.Value()->IsStreamed());
+    EXPECT_TRUE(streamed.Value()->IsStreamed());
+    EXPECT_EQ(streamed.Value()->Frames(), decoded.Value()->Frames());
+    EXPECT_EQ(streamed.Value()->SourceRate(), 22050);
+    for (bool loop : {false, true}) {
+        auto want = playback::Render(decoded.Value(), loop);
+        auto got = playback::Render(streamed.Value(), loop);
+        ASSERT_EQ(want.size(), got.size());
+        for (size_t i = 0; i < want.size(); ++i)
+            ASSERT_EQ(want[i], got[i]) << "sample " << i << (loop ? ", looping" : "");
+    }
+
+    auto theme = AudioClip::LoadAsset(longPath);
+    ASSERT_TRUE(theme) << theme.ErrorText();
+    EXPECT_TRUE(theme.Value()->IsStreamed());
+    EXPECT_EQ(theme.Value()->Channels(), 1);
+    EXPECT_NEAR(theme.Value()->Length(), 11.0f, 1e-3f);
     std::filesystem::remove_all(dir);
 }
