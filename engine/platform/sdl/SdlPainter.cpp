@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "engine/platform/sdl/SdlGeometryBatch.h"
 #include "engine/platform/sdl/SdlTextCache.h"
@@ -10,6 +11,8 @@
 #include "engine/platform/sdl/SdlUiPass.h"
 #include "engine/platform/sdl/SdlWorldPass.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Sprite.h"
+#include "engine/storage/Assets.h"
 
 namespace engine {
 
@@ -39,6 +42,12 @@ Uint8 ToByte(float v) {
 }  // namespace
 
 void SdlPainter::Draw() {
+    if (uint64_t releases = Assets::ReleaseCount(); releases != m_assetReleases) {
+        m_assetReleases = releases;
+        std::unordered_set<std::string> used;
+        Assets::ForEachLoaded<Sprite>([&](const Sprite& s) { used.insert(s.TexturePath()); });
+        m_textures->Retain(used);
+    }
     // Without a main camera the world is not drawn and the frame clears to black.
     const Camera* camera = Camera::Main();
     Color bg = camera ? camera->BackgroundColor() : Color::Black();

@@ -1,6 +1,8 @@
 // Draws one frame: the camera's background, the world (sprites and boxes, back to front),
-// then every canvas of the UI above it.
+// then every canvas of the UI above it. Textures follow the sprite assets: once the asset
+// cache has released some (a scene change), textures no loaded sprite uses go too.
 #pragma once
+#include <cstdint>
 #include <memory>
 
 struct SDL_Renderer;
@@ -31,6 +33,7 @@ private:
     std::unique_ptr<SdlTextCache> m_text;
     std::unique_ptr<SdlWorldPass> m_world;
     std::unique_ptr<SdlUiPass> m_ui;
+    uint64_t m_assetReleases = 0;
 };
 
 }  // namespace engine

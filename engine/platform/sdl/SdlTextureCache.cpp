@@ -84,6 +84,28 @@ void SdlTextureCache::EndFrame() {
     ++m_frame;
 }
 
+void SdlTextureCache::Retain(const std::unordered_set<std::string>& keep) {
+    for (auto it = m_textures.begin(); it != m_textures.end();) {
+        if (keep.count(it->first)) {
+            ++it;
+            continue;
+        }
+        SdlTexture& entry = it->second;
+        // A copy is keyed by its base's address, which a later texture may be given.
+        for (auto r = m_resized.begin(); r != m_resized.end();) {
+            if (std::get<0>(r->first) == entry.texture) {
+                if (r->second.texture) SDL_DestroyTexture(r->second.texture);
+                r = m_resized.erase(r);
+            } else {
+                ++r;
+            }
+        }
+        if (entry.texture) SDL_DestroyTexture(entry.texture);
+        if (entry.pixels) SDL_FreeSurface(entry.pixels);
+        it = m_textures.erase(it);
+    }
+}
+
 const SdlTexture* SdlTextureCache::Get(const std::string& path) {
     if (auto it = m_textures.find(path); it != m_textures.end())
         return it->second.texture ? &it->second : nullptr;

@@ -7,6 +7,7 @@
 #include <string>
 #include <tuple>
 #include <unordered_map>
+#include <unordered_set>
 
 struct SDL_Renderer;
 struct SDL_Surface;
@@ -37,6 +38,8 @@ public:
                          int h);
     // Once a frame: drops resized copies that went unused for a while.
     void EndFrame();
+    // Lets go of every texture (and its resized copies) whose path is not in `keep`.
+    void Retain(const std::unordered_set<std::string>& keep);
     void Clear();
     size_t Size() const { return m_textures.size(); }
     size_t ResizedCount() const { return m_resized.size(); }

@@ -1,0 +1,80 @@
+// GPU textures follow the asset cache: a release at a scene change lets go of the textures
+// that no loaded sprite uses. Drawn with SDL's software renderer into a surface, no window.
+#include <gtest/gtest.h>
+
+#if GLIMWISE_HAVE_SDL
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <filesystem>
+
+#include "engine/platform/sdl/SdlPainter.h"
+#include "engine/platform/sdl/SdlTextureCache.h"
+#include "engine/render/Sprite.h"
+#include "engine/storage/Assets.h"
+#include "support/SceneFixture.h"
+
+using namespace engine;
+
+namespace {
+
+struct SdlTextures : ::testing::Test {
+    SceneFixture env;
+    SDL_Surface* target = nullptr;
+    SDL_Renderer* renderer = nullptr;
+
+    void SetUp() override {
+        target = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_RGBA32);
+        ASSERT_TRUE(target) << SDL_GetError();
+        renderer = SDL_CreateSoftwareRenderer(target);
+        ASSERT_TRUE(renderer) << SDL_GetError();
+        env.WriteContent("art/.keep", "");
+        for (const char* name : {"kept", "gone"}) {
+            SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_RGBA32);
+            SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 200, 100, 50, 255));
+            std::string path = Assets::ContentRoot() + "/art/" + name + ".png";
+            ASSERT_EQ(IMG_SavePNG(s, path.c_str()), 0) << IMG_GetError();
+            SDL_FreeSurface(s);
+        }
+    }
+    void TearDown() override {
+        if (renderer) SDL_DestroyRenderer(renderer);
+        if (target) SDL_FreeSurface(target);
+    }
+};
+
+}  // namespace
+
+TEST_F(SdlTextures, AReleaseDropsTexturesNoLoadedSpriteUses) {
+    SdlPainter painter(renderer);
+    auto kept = Assets::Load<Sprite>("art/kept.png");
+    ASSERT_TRUE(kept) << kept.ErrorText();
+    const SdlTexture* keptTexture = painter.Textures().Get(kept.Value()->TexturePath());
+    ASSERT_TRUE(keptTexture);
+    ASSERT_TRUE(painter.Textures().Get(Assets::Load<Sprite>("art/gone.png")->Get()->TexturePath()));
+
+    painter.Draw();  // nothing released yet
+    EXPECT_EQ(painter.Textures().Size(), 2u);
+    EXPECT_EQ(Assets::ReleaseUnused(), 1u);
+    painter.Draw();
+    EXPECT_EQ(painter.Textures().Size(), 1u);
+    EXPECT_EQ(painter.Textures().Get(kept.Value()->TexturePath()), keptTexture);  // not reloaded
+}
+
+TEST_F(SdlTextures, RetainTakesTheResizedCopiesOfDroppedTexturesWithThem) {
+    SdlTextureCache cache(renderer, true);
+    std::string kept = Assets::ContentRoot() + "/art/kept.png";
+    std::string gone = Assets::ContentRoot() + "/art/gone.png";
+    const SdlTexture* goneTexture = cache.Get(gone);
+    ASSERT_TRUE(goneTexture && cache.Get(kept));
+    // A size asked for in consecutive frames gets a copy.
+    cache.Resized(*goneTexture, 0, 0, 8, 8, 16, 16);
+    cache.EndFrame();
+    ASSERT_TRUE(cache.Resized(*goneTexture, 0, 0, 8, 8, 16, 16));
+    EXPECT_EQ(cache.ResizedCount(), 1u);
+
+    cache.Retain({kept});
+    EXPECT_EQ(cache.Size(), 1u);
+    EXPECT_EQ(cache.ResizedCount(), 0u);
+}
+#endif
