@@ -20,12 +20,14 @@ Sequence::~Sequence() {
 
 std::coroutine_handle<> Sequence::FinalAwaiter::await_suspend(Handle h) noexcept {
     auto& p = h.promise();
-    if (p.continuation) return p.continuation;
+    // A sequence that awaits one that threw never resumes: the whole chain ends here.
+    if (p.continuation && !p.threw) return p.continuation;
     if (p.state) p.state->done = true;
     return std::noop_coroutine();
 }
 
 void Sequence::promise_type::unhandled_exception() noexcept {
+    threw = true;
     Log::Error("a timed sequence threw an exception; it is stopped");
 }
 

@@ -35,6 +35,7 @@ public:
     struct promise_type {
         SequenceState* state = nullptr;
         std::coroutine_handle<> continuation;
+        bool threw = false;
 
         Sequence get_return_object() { return Sequence(Handle::from_promise(*this)); }
         std::suspend_always initial_suspend() const noexcept { return {}; }
