@@ -61,7 +61,7 @@ public:
     void await_resume() const noexcept {}
 
 private:
-    friend class World;
+    friend class Scheduler;
     Handle m_handle;
 };
 

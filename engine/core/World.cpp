@@ -4,19 +4,8 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
-#include "engine/reflect/TypeRegistry.h"
 
 namespace engine {
-
-namespace {
-// Game time is a sum of frame lengths, and delays are floats (0.1f is a bit over 0.1): a
-// wait of exactly the frames it spans must not come out a frame late.
-constexpr double kTimeTolerance = 1e-6;
-
-bool Reached(double now, double due) {
-    return now + kTimeTolerance >= due;
-}
-}  // namespace
 
 World& World::Get() {
     static World world;
@@ -116,13 +105,13 @@ void World::Deactivate(SceneObject& object) {
         if (!self) return;
         auto* b = dynamic_cast<Behaviour*>(object.m_components[i].get());
         if (!b) continue;
-        CancelSequencesOf(*b);
+        m_scheduler.Cancel(*b);
         if (b->m_live) {
             b->m_live = false;
             b->OnDisabled();
         }
     }
-    SweepSequences();
+    m_scheduler.Sweep();
 }
 
 void World::CollectChanged(SceneObject& object, bool parentActive, std::vector<SceneObject*>& out) {
@@ -210,59 +199,7 @@ void World::RunLateFrame() {
 }
 
 void World::ResumeSequences() {
-    if (!m_laterCalls.empty()) {
-        std::vector<LaterCall> due;
-        double now = Time::Now();
-        std::erase_if(m_laterCalls, [&](LaterCall& c) {
-            if (!c.owner) return true;
-            if (!Reached(now, c.due)) return false;
-            due.push_back(std::move(c));
-            return true;
-        });
-        std::stable_sort(due.begin(), due.end(),
-                         [](const LaterCall& a, const LaterCall& b) { return a.due < b.due; });
-        for (auto& c : due)
-            if (c.owner) TypeRegistry::Get().Invoke(*c.owner, c.method);
-    }
-
-    ++m_resumeDepth;
-    // Due timed waits first, then next-frame waits and polled conditions, each in start
-    // order. Sequences started during the pass wait for the next frame.
-    size_t n = m_sequences.size();
-    int64_t frame = Time::FrameCount();
-    for (bool timed : {true, false}) {
-        for (size_t i = 0; i < n; ++i) {
-            SequenceState* s = m_sequences[i].get();
-            if (s->done || s->cancelled || !s->leaf || s->resumedFrame == frame) continue;
-            bool isTimed = s->wait == WaitKind::Seconds || s->wait == WaitKind::UnscaledSeconds;
-            if (isTimed != timed) continue;
-            bool ready = false;
-            switch (s->wait) {
-                case WaitKind::Seconds:
-                    ready = Reached(Time::Now(), s->due);
-                    break;
-                case WaitKind::UnscaledSeconds:
-                    ready = Reached(Time::UnscaledNow(), s->due);
-                    break;
-                case WaitKind::NextFrame:
-                    ready = frame > s->frame;
-                    break;
-                case WaitKind::Until:
-                    ready = !s->until || s->until();
-                    break;
-                case WaitKind::None:
-                    ready = false;
-                    break;
-            }
-            if (!ready || s->cancelled) continue;
-            s->wait = WaitKind::None;
-            s->until = nullptr;
-            s->resumedFrame = frame;
-            s->leaf.resume();
-        }
-    }
-    --m_resumeDepth;
-    SweepSequences();
+    m_scheduler.Resume();
 }
 
 void World::RunDueDestroys() {
@@ -273,7 +210,7 @@ void World::RunDueDestroys() {
         std::vector<PendingDestroy> due;
         std::erase_if(m_pendingDestroys, [&](PendingDestroy& p) {
             if (!p.object && !p.component) return true;
-            if (!Reached(now, p.due)) return false;
+            if (!Scheduler::Reached(now, p.due)) return false;
             due.push_back(std::move(p));
             return true;
         });
@@ -288,81 +225,30 @@ void World::RunDueDestroys() {
     Compact();
 }
 
-// ---- sequences -------------------------------------------------------------------------
+// ---- sequences and delayed calls ---------------------------------------------------------
 
 SequenceHandle World::StartSequence(Behaviour& owner, Sequence sequence) {
-    if (!sequence.Valid()) return {};
-    SceneObject& o = owner.Owner();
-    if (!o.m_built || !o.m_activeInHierarchy || o.m_destroying) {
-        Log::Warning("a sequence cannot start on '" + o.Name() + "': the object is inactive");
-        return {};
-    }
-    auto state = std::make_unique<SequenceState>();
-    SequenceState* s = state.get();
-    s->id = ++m_nextSequenceId;
-    s->owner = &owner;
-    s->ownerToken = owner.Token();
-    s->root = std::move(sequence);
-    s->root.m_handle.promise().state = s;
-    s->leaf = s->root.m_handle;
-    m_sequences.push_back(std::move(state));
-    SequenceHandle handle{s->id};
-    ++m_resumeDepth;
-    s->leaf.resume();
-    --m_resumeDepth;
-    SweepSequences();
-    return handle;
+    return m_scheduler.Start(owner, std::move(sequence));
 }
 
 void World::StopSequence(SequenceHandle handle) {
-    for (auto& s : m_sequences)
-        if (s->id == handle.id) s->cancelled = true;
-    SweepSequences();
+    m_scheduler.Stop(handle);
 }
 
 void World::StopAllSequences(const Behaviour& owner) {
-    CancelSequencesOf(owner);
-    SweepSequences();
-}
-
-void World::CancelSequencesOf(const Behaviour& owner) {
-    for (auto& s : m_sequences)
-        if (s->owner == &owner) s->cancelled = true;
-}
-
-void World::SweepSequences() {
-    if (m_resumeDepth > 0) return;
-    std::vector<std::unique_ptr<SequenceState>> dead;
-    for (auto& s : m_sequences)
-        if (s->done || s->cancelled || !s->ownerToken->alive) dead.push_back(std::move(s));
-    if (dead.empty()) return;
-    std::erase_if(m_sequences, [](const std::unique_ptr<SequenceState>& s) { return !s; });
-    ++m_resumeDepth;  // frames may run destructors that touch the scheduler
-    dead.clear();
-    --m_resumeDepth;
+    m_scheduler.StopAll(owner);
 }
 
 size_t World::SequenceCount() const {
-    size_t n = 0;
-    for (auto& s : m_sequences)
-        if (!s->done && !s->cancelled) ++n;
-    return n;
+    return m_scheduler.Count();
 }
 
 void World::CallLater(Behaviour& owner, std::string method, float delay) {
-    const TypeInfo* info = TypeRegistry::Get().FindFor(owner);
-    if (!info || !info->FindMethod(method)) {
-        Log::Error("CallLater: no method '" + method + "' on " +
-                   (info ? info->name : std::string("an unregistered type")));
-        return;
-    }
-    m_laterCalls.push_back({Ref<Behaviour>(owner), std::move(method), Time::Now() + delay});
+    m_scheduler.CallLater(owner, std::move(method), delay);
 }
 
 void World::CancelCallLater(const Behaviour& owner, std::string_view method) {
-    std::erase_if(m_laterCalls, [&](const LaterCall& c) {
-        return c.owner.Is(&owner) && (method.empty() || c.method == method);
-    });
+    m_scheduler.CancelCallLater(owner, method);
 }
 
 // ---- destruction ----------------------------------------------------------------------
@@ -384,7 +270,7 @@ void World::DestroyComponentNow(Component& component) {
     SceneObject& o = component.Owner();
     if (auto* b = dynamic_cast<Behaviour*>(&component)) {
         Ref<Behaviour> ref(b);
-        CancelSequencesOf(*b);
+        m_scheduler.Cancel(*b);
         if (b->m_live) {
             b->m_live = false;
             b->OnDisabled();
@@ -401,7 +287,7 @@ void World::DestroyComponentNow(Component& component) {
             comps.erase(it);
             break;
         }
-    SweepSequences();
+    m_scheduler.Sweep();
 }
 
 void World::DestroyNow(SceneObject& object) {
@@ -423,7 +309,7 @@ void World::DestroyNow(SceneObject& object) {
         for (size_t i = 0; i < o->m_components.size(); ++i) {
             auto* b = dynamic_cast<Behaviour*>(o->m_components[i].get());
             if (!b) continue;
-            CancelSequencesOf(*b);
+            m_scheduler.Cancel(*b);
             if (b->m_live) {
                 b->m_live = false;
                 b->OnDisabled();
@@ -460,7 +346,7 @@ void World::DestroyNow(SceneObject& object) {
             doomed.reset();
         }
     }
-    SweepSequences();
+    m_scheduler.Sweep();
 }
 
 void World::DestroyScene(int sceneId) {
@@ -506,11 +392,8 @@ void World::Clear() {
     for (auto& o : m_objects)
         if (o && !o->m_destroying) DestroyNow(*o);
     m_pendingDestroys.clear();
-    m_laterCalls.clear();
+    m_scheduler.Clear();
     m_startQueue.clear();
-    ++m_resumeDepth;
-    m_sequences.clear();
-    --m_resumeDepth;
     Compact();
     m_lastSceneId = 0;
     m_currentSceneId = 0;

@@ -1,5 +1,6 @@
-// World: every live scene object, the behaviour lifecycle, timed sequences, delayed calls
-// and delayed destruction. One world per process; tests clear it between cases.
+// World: every live scene object, the behaviour lifecycle and delayed destruction. Timed
+// sequences and delayed calls run in its Scheduler. One world per process; tests clear it
+// between cases.
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -9,6 +10,7 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/Scheduler.h"
 
 namespace engine {
 
@@ -96,30 +98,20 @@ private:
     void DestroyComponentNow(Component& component);
     void Compact();
     void StartBehaviour(Behaviour& b);
-    void CancelSequencesOf(const Behaviour& owner);
-    void SweepSequences();
 
     struct PendingDestroy {
         Ref<SceneObject> object;
         Ref<Component> component;
         double due;
     };
-    struct LaterCall {
-        Ref<Behaviour> owner;
-        std::string method;
-        double due;
-    };
 
     std::vector<std::unique_ptr<SceneObject>> m_objects;  // creation order; null once destroyed
     std::vector<Behaviour*> m_behaviours;                 // creation order; null once destroyed
     std::vector<Ref<Behaviour>> m_startQueue;
-    std::vector<std::unique_ptr<SequenceState>> m_sequences;
+    Scheduler m_scheduler;
     std::vector<PendingDestroy> m_pendingDestroys;
-    std::vector<LaterCall> m_laterCalls;
     uint64_t m_nextCreationIndex = 0;
-    uint64_t m_nextSequenceId = 0;
     size_t m_liveObjects = 0;
-    int m_resumeDepth = 0;
     bool m_needsCompaction = false;
     int m_lastSceneId = 0;
     int m_currentSceneId = 0;
