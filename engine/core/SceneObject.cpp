@@ -23,7 +23,7 @@ void SceneObject::SetActive(bool active) {
     // The loader sets the starting flag of unbuilt objects; that is no change to report.
     if (m_built && Log::TraceEnabled())
         Log::Trace("active", m_name + (active ? " true" : " false"));
-    if (m_built && !m_destroying) World::Get().OnActiveChanged(*this);
+    if (m_built && !IsDestroying()) World::Get().OnActiveChanged(*this);
 }
 
 Component& SceneObject::AddComponent(std::unique_ptr<Component> component) {
@@ -47,7 +47,7 @@ void SceneObject::OnParentChanged() {
             for (auto* child : o->m_transform->Children()) stack.push_back(&child->Owner());
         }
     }
-    if (m_built && !m_destroying) World::Get().OnActiveChanged(*this);
+    if (m_built && !IsDestroying()) World::Get().OnActiveChanged(*this);
 }
 
 }  // namespace engine

@@ -78,13 +78,22 @@ public:
     // The scene that built this object (World::kKeepAliveScene once kept across loads).
     int SceneId() const { return m_sceneId; }
     bool IsBuilt() const { return m_built; }
-    bool IsDestroying() const { return m_destroying; }
+    // From when the end-of-frame flush takes it until it is freed.
+    bool IsDestroying() const { return m_destroyStage != DestroyStage::None; }
 
     // Engine only.
     void OnParentChanged();
 
 private:
     friend class World;
+    friend class DestroyQueue;
+    friend class engine::Transform;  // refuses moves onto or out of dying objects
+
+    // Marked, then Disabled once its OnDisabled ran: dying, but a callback may still move it
+    // out to a live object, and then it lives on. Final: its OnDestroyed has begun; it goes,
+    // and stays where it is.
+    enum class DestroyStage : uint8_t { None, Marked, Disabled, Final };
+
     explicit SceneObject(std::string name);
 
     template <class T>
@@ -101,7 +110,7 @@ private:
     bool m_activeSelf = true;
     bool m_activeInHierarchy = false;  // set when built
     bool m_built = false;
-    bool m_destroying = false;
+    DestroyStage m_destroyStage = DestroyStage::None;
     uint64_t m_creationIndex = 0;
     size_t m_slot = 0;
     int m_sceneId = 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 
 namespace engine {
@@ -64,6 +65,16 @@ Vector3 Transform::LossyScale() const {
 
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     if (parent == m_parent || parent == this || (parent && parent->IsChildOf(this))) return;
+    // Either move would leave a child behind when the dying object is freed.
+    if (parent && parent->Owner().IsDestroying()) {
+        Log::Warning("'" + Owner().Name() + "' cannot be put under '" + parent->Owner().Name() +
+                     "': that object is being destroyed");
+        return;
+    }
+    if (Owner().m_destroyStage == SceneObject::DestroyStage::Final) {
+        Log::Warning("'" + Owner().Name() + "' cannot be moved: it is being destroyed");
+        return;
+    }
     Vector3 worldPos = Position();
     Quaternion worldRot = Rotation();
     Vector3 worldScale = LossyScale();

@@ -58,7 +58,7 @@ void World::Build(const std::vector<SceneObject*>& objects) {
     }
     std::vector<Ref<SceneObject>> refs(objects.begin(), objects.end());
     for (auto& ref : refs)
-        if (ref && ref->m_activeInHierarchy && !ref->m_destroying) Activate(*ref);
+        if (ref && ref->m_activeInHierarchy && !ref->IsDestroying()) Activate(*ref);
 }
 
 void World::OnComponentAdded(SceneObject& object, Component& component) {
@@ -66,7 +66,7 @@ void World::OnComponentAdded(SceneObject& object, Component& component) {
     if (!b) return;
     b->m_index = m_behaviours.size();
     m_behaviours.push_back(b);
-    if (!object.m_built || !object.m_activeInHierarchy || object.m_destroying) return;
+    if (!object.m_built || !object.m_activeInHierarchy || object.IsDestroying()) return;
     Ref<Behaviour> ref(b);
     b->m_created = true;
     b->OnCreated();
@@ -82,7 +82,7 @@ void World::OnComponentAdded(SceneObject& object, Component& component) {
 void World::Activate(SceneObject& object) {
     Ref<SceneObject> self(object);
     for (size_t i = 0; i < object.m_components.size(); ++i) {
-        if (!self || !object.m_activeInHierarchy || object.m_destroying) return;
+        if (!self || !object.m_activeInHierarchy || object.IsDestroying()) return;
         auto* b = dynamic_cast<Behaviour*>(object.m_components[i].get());
         if (!b) continue;
         Ref<Behaviour> ref(b);
@@ -100,6 +100,11 @@ void World::Activate(SceneObject& object) {
 }
 
 void World::Deactivate(SceneObject& object) {
+    DisableBehaviours(object);
+    m_scheduler.Sweep();
+}
+
+void World::DisableBehaviours(SceneObject& object) {
     Ref<SceneObject> self(object);
     for (size_t i = 0; i < object.m_components.size(); ++i) {
         if (!self) return;
@@ -111,7 +116,6 @@ void World::Deactivate(SceneObject& object) {
             b->OnDisabled();
         }
     }
-    m_scheduler.Sweep();
 }
 
 void World::CollectChanged(SceneObject& object, bool parentActive, std::vector<SceneObject*>& out) {
@@ -129,7 +133,7 @@ void World::OnActiveChanged(SceneObject& object) {
     CollectChanged(object, parentActive, changed);
     std::vector<Ref<SceneObject>> refs(changed.begin(), changed.end());
     for (size_t i = 0; i < refs.size(); ++i) {
-        if (!refs[i] || refs[i]->m_destroying) continue;
+        if (!refs[i] || refs[i]->IsDestroying()) continue;
         SceneObject& o = *refs[i];
         // A callback may have flipped the object back; only the current state counts.
         if (o.m_activeInHierarchy && changed[i]->m_activeInHierarchy)
@@ -141,7 +145,7 @@ void World::OnActiveChanged(SceneObject& object) {
 
 void World::OnBehaviourEnabledChanged(Behaviour& b) {
     SceneObject& o = b.Owner();
-    if (!o.m_built || o.m_destroying) return;
+    if (!o.m_built || o.IsDestroying()) return;
     if (b.IsEnabled()) {
         if (!o.m_activeInHierarchy) return;
         Ref<Behaviour> ref(b);
@@ -203,26 +207,7 @@ void World::ResumeSequences() {
 }
 
 void World::RunDueDestroys() {
-    // Destroys that OnDisabled/OnDestroyed ask for here are due in this frame too; the
-    // rounds are bounded so that objects destroying what they spawn cannot spin forever.
-    for (int round = 0; round < 8 && !m_pendingDestroys.empty(); ++round) {
-        double now = Time::Now();
-        std::vector<PendingDestroy> due;
-        std::erase_if(m_pendingDestroys, [&](PendingDestroy& p) {
-            if (!p.object && !p.component) return true;
-            if (!Scheduler::Reached(now, p.due)) return false;
-            due.push_back(std::move(p));
-            return true;
-        });
-        if (due.empty()) break;
-        for (auto& p : due) {
-            if (p.object)
-                DestroyNow(*p.object);
-            else if (p.component)
-                DestroyComponentNow(*p.component);
-        }
-    }
-    Compact();
+    m_destroys.FlushDue(*this, Time::Now());
 }
 
 // ---- sequences and delayed calls ---------------------------------------------------------
@@ -254,8 +239,10 @@ void World::CancelCallLater(const Behaviour& owner, std::string_view method) {
 // ---- destruction ----------------------------------------------------------------------
 
 void World::Destroy(SceneObject& object, float delaySeconds) {
-    if (object.m_destroying) return;
-    m_pendingDestroys.push_back({Ref<SceneObject>(object), {}, Time::Now() + delaySeconds});
+    // An object whose OnDestroyed has begun goes anyway; one still in its OnDisabled may be
+    // moved out and live on, so the request stands.
+    if (object.m_destroyStage == SceneObject::DestroyStage::Final) return;
+    m_destroys.Add(object, Time::Now() + delaySeconds);
 }
 
 void World::Destroy(Component& component, float delaySeconds) {
@@ -263,7 +250,100 @@ void World::Destroy(Component& component, float delaySeconds) {
         Log::Error("a transform cannot be destroyed on its own; destroy its object");
         return;
     }
-    m_pendingDestroys.push_back({{}, Ref<Component>(component), Time::Now() + delaySeconds});
+    m_destroys.Add(component, Time::Now() + delaySeconds);
+}
+
+void World::DestroyScene(int sceneId) {
+    std::vector<Ref<SceneObject>> doomed;
+    for (auto& o : m_objects)
+        if (o && !o->IsDestroying() && o->m_sceneId == sceneId) doomed.emplace_back(*o);
+    // One moved to a kept-alive object by another's callbacks has left the scene by its turn.
+    m_destroys.Teardown(*this, doomed,
+                        [sceneId](const SceneObject& o) { return o.SceneId() == sceneId; });
+}
+
+void World::DiscardUnbuilt(const std::vector<SceneObject*>& objects) {
+    std::vector<Ref<SceneObject>> doomed;
+    for (SceneObject* o : objects) {
+        if (o->m_built) {
+            Log::Error("'" + o->Name() + "' is built already; only Destroy removes it");
+            continue;
+        }
+        doomed.emplace_back(*o);
+    }
+    m_destroys.Teardown(*this, doomed);
+}
+
+void World::Clear() {
+    if (m_destroys.IsFlushing()) {
+        Log::Error("the world cannot be cleared from a destroy callback");
+        return;
+    }
+    m_destroys.TeardownAll(*this);
+    m_destroys.Clear();
+    m_scheduler.Clear();
+    m_startQueue.clear();
+    Compact();
+    m_lastSceneId = 0;
+    m_currentSceneId = 0;
+}
+
+void World::KeepAcrossSceneLoads(SceneObject& object) {
+    if (object.Transform().Parent()) {
+        Log::Warning("'" + object.Name() + "' is kept across scene loads only as a root object");
+        object.Transform().SetParent(nullptr);
+    }
+    std::vector<engine::Transform*> stack{&object.Transform()};
+    while (!stack.empty()) {
+        engine::Transform* t = stack.back();
+        stack.pop_back();
+        t->Owner().m_sceneId = kKeepAliveScene;
+        for (auto* c : t->Children()) stack.push_back(c);
+    }
+}
+
+void World::Revive(SceneObject& object) {
+    if (!object.m_built) return;
+    // Activity was not followed while the object was dying; its new place decides it.
+    bool active = object.m_activeSelf;
+    for (auto* p = object.Transform().Parent(); p && active; p = p->Parent())
+        active = p->Owner().m_activeSelf;
+    object.m_activeInHierarchy = active;
+    if (active)
+        Activate(object);
+    else
+        Deactivate(object);
+}
+
+void World::RunOnDestroyed(SceneObject& object) {
+    for (size_t i = 0; i < object.m_components.size(); ++i) {
+        auto* b = dynamic_cast<Behaviour*>(object.m_components[i].get());
+        if (b && b->m_created) b->OnDestroyed();
+    }
+}
+
+void World::Detach(SceneObject& object) {
+    engine::Transform& t = object.Transform();
+    if (!t.m_parent) return;
+    auto& siblings = t.m_parent->m_children;
+    siblings.erase(std::remove(siblings.begin(), siblings.end(), &t), siblings.end());
+    t.m_parent = nullptr;
+}
+
+void World::Free(SceneObject& object) {
+    for (auto& c : object.m_components) {
+        c->MarkDestroyed();
+        if (auto* b = dynamic_cast<Behaviour*>(c.get()))
+            if (b->m_index < m_behaviours.size() && m_behaviours[b->m_index] == b)
+                m_behaviours[b->m_index] = nullptr;
+    }
+    object.MarkDestroyed();
+    size_t slot = object.m_slot;
+    if (slot < m_objects.size() && m_objects[slot].get() == &object) {
+        std::unique_ptr<SceneObject> doomed = std::move(m_objects[slot]);
+        --m_liveObjects;
+        m_needsCompaction = true;
+    }
 }
 
 void World::DestroyComponentNow(Component& component) {
@@ -290,87 +370,6 @@ void World::DestroyComponentNow(Component& component) {
     m_scheduler.Sweep();
 }
 
-void World::DestroyNow(SceneObject& object) {
-    if (object.m_destroying) return;
-    // The whole subtree, parents before children.
-    std::vector<SceneObject*> order;
-    std::vector<SceneObject*> stack{&object};
-    while (!stack.empty()) {
-        SceneObject* o = stack.back();
-        stack.pop_back();
-        if (o->m_destroying) continue;
-        o->m_destroying = true;
-        order.push_back(o);
-        auto& children = o->Transform().Children();
-        for (auto it = children.rbegin(); it != children.rend(); ++it)
-            stack.push_back(&(*it)->Owner());
-    }
-    for (SceneObject* o : order) {
-        for (size_t i = 0; i < o->m_components.size(); ++i) {
-            auto* b = dynamic_cast<Behaviour*>(o->m_components[i].get());
-            if (!b) continue;
-            m_scheduler.Cancel(*b);
-            if (b->m_live) {
-                b->m_live = false;
-                b->OnDisabled();
-            }
-        }
-    }
-    for (SceneObject* o : order) {
-        for (size_t i = 0; i < o->m_components.size(); ++i) {
-            auto* b = dynamic_cast<Behaviour*>(o->m_components[i].get());
-            if (b && b->m_created) b->OnDestroyed();
-        }
-    }
-    if (auto* parent = object.Transform().Parent()) {
-        auto& siblings = parent->m_children;
-        siblings.erase(std::remove(siblings.begin(), siblings.end(), &object.Transform()),
-                       siblings.end());
-        object.Transform().m_parent = nullptr;
-    }
-    // Free children before parents.
-    for (auto it = order.rbegin(); it != order.rend(); ++it) {
-        SceneObject* o = *it;
-        for (auto& c : o->m_components) {
-            c->MarkDestroyed();
-            if (auto* b = dynamic_cast<Behaviour*>(c.get()))
-                if (b->m_index < m_behaviours.size() && m_behaviours[b->m_index] == b)
-                    m_behaviours[b->m_index] = nullptr;
-        }
-        o->MarkDestroyed();
-        size_t slot = o->m_slot;
-        if (slot < m_objects.size() && m_objects[slot].get() == o) {
-            std::unique_ptr<SceneObject> doomed = std::move(m_objects[slot]);
-            --m_liveObjects;
-            m_needsCompaction = true;
-            doomed.reset();
-        }
-    }
-    m_scheduler.Sweep();
-}
-
-void World::DestroyScene(int sceneId) {
-    std::vector<Ref<SceneObject>> doomed;
-    for (auto& o : m_objects)
-        if (o && !o->m_destroying && o->m_sceneId == sceneId) doomed.emplace_back(*o);
-    for (auto& ref : doomed)
-        if (ref && !ref->m_destroying) DestroyNow(*ref);
-}
-
-void World::KeepAcrossSceneLoads(SceneObject& object) {
-    if (object.Transform().Parent()) {
-        Log::Warning("'" + object.Name() + "' is kept across scene loads only as a root object");
-        object.Transform().SetParent(nullptr);
-    }
-    std::vector<engine::Transform*> stack{&object.Transform()};
-    while (!stack.empty()) {
-        engine::Transform* t = stack.back();
-        stack.pop_back();
-        t->Owner().m_sceneId = kKeepAliveScene;
-        for (auto* c : t->Children()) stack.push_back(c);
-    }
-}
-
 void World::Compact() {
     if (m_needsCompaction) {
         std::erase_if(m_objects, [](const std::unique_ptr<SceneObject>& o) { return !o; });
@@ -383,22 +382,6 @@ void World::Compact() {
     }
 }
 
-void World::Clear() {
-    std::vector<Ref<SceneObject>> roots;
-    for (auto& o : m_objects)
-        if (o && !o->m_destroying && !o->Transform().Parent()) roots.emplace_back(*o);
-    for (auto& r : roots)
-        if (r) DestroyNow(*r);
-    for (auto& o : m_objects)
-        if (o && !o->m_destroying) DestroyNow(*o);
-    m_pendingDestroys.clear();
-    m_scheduler.Clear();
-    m_startQueue.clear();
-    Compact();
-    m_lastSceneId = 0;
-    m_currentSceneId = 0;
-}
-
 // ---- lookup -------------------------------------------------------------------------
 
 SceneObject* World::FindActiveByName(std::string_view name) const {
@@ -407,7 +390,7 @@ SceneObject* World::FindActiveByName(std::string_view name) const {
 
 SceneObject* World::FindByName(std::string_view name, bool includeInactive) const {
     for (auto& o : m_objects) {
-        if (!o || o->m_destroying || !o->m_built) continue;
+        if (!o || o->IsDestroying() || !o->m_built) continue;
         if (!includeInactive && !o->m_activeInHierarchy) continue;
         if (o->m_name == name) return o.get();
     }
@@ -416,7 +399,7 @@ SceneObject* World::FindByName(std::string_view name, bool includeInactive) cons
 
 SceneObject* World::FindWithTag(std::string_view tag) const {
     for (auto& o : m_objects)
-        if (o && !o->m_destroying && o->m_built && o->m_activeInHierarchy && o->m_tag == tag)
+        if (o && !o->IsDestroying() && o->m_built && o->m_activeInHierarchy && o->m_tag == tag)
             return o.get();
     return nullptr;
 }

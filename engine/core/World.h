@@ -1,6 +1,7 @@
-// World: every live scene object, the behaviour lifecycle and delayed destruction. Timed
-// sequences and delayed calls run in its Scheduler. One world per process; tests clear it
-// between cases.
+// World: every live scene object and the behaviour lifecycle, from creation to the callbacks
+// of destruction. Timed sequences and delayed calls run in its Scheduler; its DestroyQueue
+// holds pending destroys and decides, at the end of the frame, which objects go. One world
+// per process; tests clear it between cases.
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/DestroyQueue.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Scheduler.h"
 
@@ -30,10 +32,13 @@ public:
     // The same for several objects at once (a scene file), activated in the given order.
     void Build(const std::vector<SceneObject*>& objects);
 
+    // At the end of the frame in which the scaled delay has passed; children go along.
     void Destroy(SceneObject& object, float delaySeconds = 0);
     void Destroy(Component& component, float delaySeconds = 0);
-    void DestroyNow(SceneObject& object);
-    void DestroyScene(int sceneId);  // every object of that scene, now
+    // Scene teardown: every object of that scene, now, by the rules of the end-of-frame flush.
+    void DestroyScene(int sceneId);
+    // Loader: frees objects of a build that failed; they never ran a callback.
+    void DiscardUnbuilt(const std::vector<SceneObject*>& objects);
     void KeepAcrossSceneLoads(SceneObject& object);
     void Clear();  // every object, kept-alive ones too; resets scene ids
 
@@ -45,7 +50,7 @@ public:
     std::vector<T*> FindAll(bool includeInactive = false) const {
         std::vector<T*> out;
         for (auto& o : m_objects) {
-            if (!o || o->m_destroying || !o->m_built) continue;
+            if (!o || o->IsDestroying() || !o->m_built) continue;
             if (!includeInactive && !o->IsActiveInHierarchy()) continue;
             for (auto& c : o->Components())
                 if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
@@ -55,7 +60,7 @@ public:
     template <class T>
     T* FindFirst(bool includeInactive = false) const {
         for (auto& o : m_objects) {
-            if (!o || o->m_destroying || !o->m_built) continue;
+            if (!o || o->IsDestroying() || !o->m_built) continue;
             if (!includeInactive && !o->IsActiveInHierarchy()) continue;
             if (auto* t = o->GetComponent<T>()) return t;
         }
@@ -91,25 +96,27 @@ public:
     void OnBehaviourEnabledChanged(Behaviour& behaviour);
 
 private:
+    friend class DestroyQueue;
     World() = default;
     void Activate(SceneObject& object);
     void Deactivate(SceneObject& object);
     void CollectChanged(SceneObject& object, bool parentActive, std::vector<SceneObject*>& out);
-    void DestroyComponentNow(Component& component);
-    void Compact();
     void StartBehaviour(Behaviour& b);
+    void Compact();
 
-    struct PendingDestroy {
-        Ref<SceneObject> object;
-        Ref<Component> component;
-        double due;
-    };
+    // Steps of destruction, in the order the DestroyQueue takes them.
+    void DisableBehaviours(SceneObject& object);  // cancels sequences, OnDisabled
+    void Revive(SceneObject& object);             // moved out of a dying subtree: lives on
+    void RunOnDestroyed(SceneObject& object);
+    void Detach(SceneObject& object);
+    void Free(SceneObject& object);
+    void DestroyComponentNow(Component& component);
 
     std::vector<std::unique_ptr<SceneObject>> m_objects;  // creation order; null once destroyed
     std::vector<Behaviour*> m_behaviours;                 // creation order; null once destroyed
     std::vector<Ref<Behaviour>> m_startQueue;
     Scheduler m_scheduler;
-    std::vector<PendingDestroy> m_pendingDestroys;
+    DestroyQueue m_destroys;
     uint64_t m_nextCreationIndex = 0;
     size_t m_liveObjects = 0;
     bool m_needsCompaction = false;

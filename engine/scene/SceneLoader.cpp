@@ -521,9 +521,7 @@ Result<std::vector<SceneObject*>> SceneLoader::Instantiate(const SceneFile& file
 }
 
 void SceneLoader::Discard(const std::vector<SceneObject*>& objects) {
-    std::vector<Ref<SceneObject>> refs(objects.begin(), objects.end());
-    for (auto& ref : refs)
-        if (ref && !ref->IsDestroying()) World::Get().DestroyNow(*ref);
+    World::Get().DiscardUnbuilt(objects);
 }
 
 }  // namespace engine

@@ -1,0 +1,193 @@
+// Destruction when the callbacks of dying objects change the hierarchy: what is freed is
+// decided after OnDisabled/OnDestroyed, and nothing can be put under a dying object.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "engine/core/World.h"
+#include "support/Probe.h"
+#include "support/SceneFixture.h"
+
+using namespace engine;
+
+using Calls = std::vector<std::string>;
+
+namespace {
+constexpr const char* kFamily = R"({ "objects": [
+    { "id": "dying", "name": "Dying", "components": [ { "type": "TestProbe", "label": "dying" } ] },
+    { "id": "kid", "name": "Kid", "parent": "dying",
+      "components": [ { "type": "TestProbe", "label": "kid" } ] },
+    { "id": "grandkid", "name": "Grandkid", "parent": "kid" },
+    { "id": "home", "name": "Home" }
+] })";
+
+// Runs test code from its object's last two callbacks.
+class Hooks : public Behaviour {
+public:
+    std::function<void()> onDisabled;
+    std::function<void()> onDestroyed;
+
+protected:
+    void OnDisabled() override {
+        if (onDisabled) onDisabled();
+    }
+    void OnDestroyed() override {
+        if (onDestroyed) onDestroyed();
+    }
+};
+
+// Leaves a copy of itself behind and destroys it, for ever.
+class Respawner : public Behaviour {
+protected:
+    void OnDestroyed() override {
+        SceneObject& next = World::Get().CreateObject("Respawned");
+        next.AddComponent<Respawner>();
+        Destroy(next);
+    }
+};
+
+// The hierarchy under Home is Kid (once) with Grandkid, and all three are usable.
+void ExpectKidLivesUnderHome(SceneFixture& scene, const Ref<SceneObject>& kid) {
+    ASSERT_TRUE(kid);
+    SceneObject& home = scene.Object("Home");
+    ASSERT_EQ(home.Transform().ChildCount(), 1);
+    EXPECT_EQ(&home.Transform().Child(0)->Owner(), kid.Get());
+    EXPECT_EQ(kid->Transform().Parent(), &home.Transform());
+    EXPECT_TRUE(kid->IsActiveInHierarchy());
+    ASSERT_EQ(kid->Transform().ChildCount(), 1);
+    EXPECT_EQ(kid->Transform().Child(0)->Owner().Name(), "Grandkid");
+    home.Transform().SetLocalPosition({1, 2, 0});
+    EXPECT_EQ(kid->Transform().Child(0)->Position().x, 1 + kid->Transform().LocalPosition().x);
+}
+}  // namespace
+
+TEST(Destruction, AChildMovedToALiveObjectBeforeItIsFreedSurvivesWithItsChildren) {
+    enum class When { BeforeTheFlush, InTheParentsOnDisabled, InItsOwnOnDisabled };
+    struct Case {
+        const char* name;
+        When when;
+        Calls kidCalls;  // a child that got OnDisabled is enabled again where it lands
+    };
+    const Case cases[] = {
+        {"before the flush", When::BeforeTheFlush, {}},
+        {"in the parent's OnDisabled", When::InTheParentsOnDisabled, {}},
+        {"in its own OnDisabled", When::InItsOwnOnDisabled, {"kid:disabled", "kid:enabled"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SceneFixture scene(kFamily);
+        scene.Step();
+        Ref<SceneObject> dying(scene.Object("Dying"));
+        Ref<SceneObject> kid(scene.Object("Kid"));
+        Transform* home = &scene.Object("Home").Transform();
+        auto moveKid = [kid, home] { kid->Transform().SetParent(home); };
+        if (c.when == When::InTheParentsOnDisabled)
+            dying->AddComponent<Hooks>().onDisabled = moveKid;
+        if (c.when == When::InItsOwnOnDisabled) kid->AddComponent<Hooks>().onDisabled = moveKid;
+        Destroy(*dying);
+        if (c.when == When::BeforeTheFlush) moveKid();
+        Probe::Calls().clear();
+        scene.Step();
+        EXPECT_FALSE(dying);
+        EXPECT_EQ(Probe::CallsOf("dying"), (Calls{"dying:disabled", "dying:destroyed"}));
+        EXPECT_EQ(Probe::CallsOf("kid"), c.kidCalls);
+        ExpectKidLivesUnderHome(scene, kid);
+        Probe::Calls().clear();
+        scene.Step();
+        EXPECT_EQ(Probe::CallsOf("kid"), Calls{});
+        Destroy(scene.Object("Home"));
+        scene.Step();
+        EXPECT_FALSE(kid);
+        EXPECT_EQ(Probe::CallsOf("kid"), (Calls{"kid:disabled", "kid:destroyed"}));
+    }
+}
+
+TEST(Destruction, NothingCanBePutUnderADyingObjectNorTakenOutOnceItsOnDestroyedRan) {
+    struct Case {
+        const char* name;
+        bool inOnDestroyed;  // else in OnDisabled
+        const char* child;
+        const char* parent;
+    };
+    const Case cases[] = {
+        {"a live object onto the dying root", false, "Home", "Dying"},
+        {"a live object onto a dying child", true, "Home", "Kid"},
+        {"a dying child out, after OnDestroyed began", true, "Kid", "Home"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SceneFixture scene(kFamily);
+        Ref<SceneObject> dying(scene.Object("Dying"));
+        Ref<SceneObject> kid(scene.Object("Kid"));
+        Ref<SceneObject> home(scene.Object("Home"));
+        Transform* child = &scene.Object(c.child).Transform();
+        Transform* parent = &scene.Object(c.parent).Transform();
+        auto move = [child, parent] { child->SetParent(parent); };
+        Hooks& hooks = dying->AddComponent<Hooks>();
+        (c.inOnDestroyed ? hooks.onDestroyed : hooks.onDisabled) = move;
+        Destroy(*dying);
+        scene.Step();
+        EXPECT_FALSE(dying);
+        EXPECT_FALSE(kid);
+        ASSERT_TRUE(home);
+        EXPECT_EQ(home->Transform().Parent(), nullptr);
+        EXPECT_EQ(home->Transform().ChildCount(), 0);
+        EXPECT_TRUE(scene.Log().ContainsSubstring("is being destroyed"));
+        EXPECT_EQ(scene.Find("Grandkid"), nullptr);
+    }
+}
+
+TEST(Destruction, AnObjectCreatedUnderADyingObjectStaysARoot) {
+    for (bool inOnDestroyed : {false, true}) {
+        SCOPED_TRACE(inOnDestroyed ? "in OnDestroyed" : "in OnDisabled");
+        SceneFixture scene(kFamily);
+        Ref<SceneObject> dying(scene.Object("Dying"));
+        Transform* kid = &scene.Object("Kid").Transform();
+        Ref<SceneObject> late;
+        auto create = [&late, kid] {
+            late = World::Get().CreateObject("Late", kid);
+            late->AddComponent<Probe>();
+        };
+        Hooks& hooks = dying->AddComponent<Hooks>();
+        (inOnDestroyed ? hooks.onDestroyed : hooks.onDisabled) = create;
+        Destroy(*dying);
+        scene.Step();
+        EXPECT_FALSE(dying);
+        ASSERT_TRUE(late);
+        EXPECT_EQ(late->Transform().Parent(), nullptr);
+        EXPECT_TRUE(late->IsActiveInHierarchy());
+        EXPECT_EQ(late->Transform().Position().x, late->Transform().LocalPosition().x);
+        EXPECT_TRUE(scene.Log().ContainsSubstring("is being destroyed"));
+        scene.Step();
+        EXPECT_TRUE(late->GetComponent<Probe>()->HasStarted());
+    }
+}
+
+TEST(Destruction, SceneTeardownLetsAChildMovedToAKeptObjectLive) {
+    SceneFixture scene(kFamily);
+    scene.Step();
+    Ref<SceneObject> kid(scene.Object("Kid"));
+    Transform* home = &scene.Object("Home").Transform();
+    KeepAcrossSceneLoads(scene.Object("Home"));
+    scene.Object("Dying").AddComponent<Hooks>().onDisabled = [kid, home] {
+        kid->Transform().SetParent(home);
+    };
+    ASSERT_TRUE(scene.Load(R"({ "objects": [ { "id": "next", "name": "Next" } ] })", "Next"));
+    EXPECT_EQ(scene.Find("Dying"), nullptr);
+    ExpectKidLivesUnderHome(scene, kid);
+    EXPECT_EQ(kid->SceneId(), World::kKeepAliveScene);
+}
+
+TEST(Destruction, ObjectsThatKeepSpawningCannotHoldUpAFrameOrAClear) {
+    SceneFixture scene(kFamily);
+    SceneObject& first = World::Get().CreateObject("Respawned");
+    first.AddComponent<Respawner>();
+    Destroy(first);
+    scene.Step();  // a bounded number of generations a frame; the last waits for the next
+    EXPECT_EQ(World::Get().Objects().size(), World::Get().ObjectCount());
+    EXPECT_NE(scene.Find("Respawned"), nullptr);
+    scene.Step();
+    World::Get().Clear();
+    EXPECT_EQ(World::Get().ObjectCount(), 0u);
+    EXPECT_TRUE(World::Get().Objects().empty());
+}
