@@ -59,9 +59,10 @@ Result<void> Activate(const std::string& name, int index, const SceneFile& file)
     // Built unbuilt first: a scene that does not load leaves the old one as it was.
     auto built = SceneLoader::Instantiate(file, newId);
     if (!built) return built.TakeError();
+    // Objects the old scene's OnDisabled/OnDestroyed create belong to the incoming scene.
+    world.SetCurrentSceneId(newId);
     // After World::Clear ids start again; the same id then means the old objects are gone.
     if (s.active.IsValid() && s.active.sceneId != newId) world.DestroyScene(s.active.sceneId);
-    world.SetCurrentSceneId(newId);
     s.active = {name, index, newId};
     world.Build(built.Value());
     if (Log::TraceEnabled()) Log::Trace("scene-loaded", name + " " + std::to_string(index));

@@ -1,6 +1,7 @@
 #include "SceneFixture.h"
 
 #include "Probe.h"
+#include "Spawner.h"
 
 #include <gtest/gtest.h>
 
@@ -51,6 +52,7 @@ void SceneFixture::InstallOnce() {
     engine::InstallEngineSystems();
     game::RegisterGameTypes(engine::TypeRegistry::Get());
     RegisterProbe();
+    RegisterSpawner();
 }
 
 void SceneFixture::ResetGlobals() {

@@ -83,6 +83,30 @@ TEST_F(ScenesTest, AnObjectMovedUnderAnotherGoesWithThatParentsScene) {
     EXPECT_NE(scene.Find("AdoptedChild"), nullptr);
 }
 
+// Objects made by the old scene's callbacks while it is torn down belong to the new scene,
+// and go with it at the next load.
+TEST_F(ScenesTest, ObjectsCreatedDuringTeardownJoinTheIncomingScene) {
+    scene.SetScenes(
+        {{"Title", R"({ "objects": [ { "id": "s", "components": [ { "type": "TestSpawner",
+                          "createOnDisabled": "MadeOnDisabled", "createOnDestroyed": "MadeOnDestroyed" } ] } ] })"},
+         {"Stage1", SceneWithProbe("StageObject", "stage")},
+         {"Stage2", SceneWithProbe("OtherObject", "other")}});
+    ASSERT_TRUE(Scenes::LoadNow("Title").Ok());
+    Scenes::Load("Stage1");
+    scene.Step();
+    ASSERT_EQ(Scenes::Active().name, "Stage1");
+    for (const char* name : {"MadeOnDisabled", "MadeOnDestroyed"}) {
+        SCOPED_TRACE(name);
+        ASSERT_NE(scene.Find(name), nullptr);
+        EXPECT_EQ(scene.Find(name)->SceneId(), Scenes::Active().sceneId);
+    }
+    Scenes::Load("Stage2");
+    scene.Step();
+    EXPECT_EQ(scene.Find("MadeOnDisabled"), nullptr);
+    EXPECT_EQ(scene.Find("MadeOnDestroyed"), nullptr);
+    EXPECT_EQ(scene.Find("StageObject"), nullptr);
+}
+
 TEST_F(ScenesTest, UnlistedNamesAndIndicesAreRefusedAndNothingHappens) {
     for (const char* name : {"Nowhere", "../scenes/Stage1", "sub/Stage1", "a\\b", ""}) {
         SCOPED_TRACE(name);
