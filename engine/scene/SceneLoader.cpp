@@ -117,10 +117,8 @@ Result<const TypeInfo*> ComponentType(const Json& typeName, LoadContext& ctx) {
     return info;
 }
 
-Result<void> CheckFieldNames(const Json& fields, const TypeInfo& info, LoadContext& ctx,
-                             bool allowLoaderKeys) {
+Result<void> CheckFieldNames(const Json& fields, const TypeInfo& info, LoadContext& ctx) {
     for (auto it = fields.begin(); it != fields.end(); ++it) {
-        if (allowLoaderKeys && (it.key() == "type" || it.key() == "enabled")) continue;
         if (!info.FindField(it.key())) {
             PathScope scope(ctx, it.key());
             return ctx.Fail("unknown field '" + it.key() + "' of " + info.name);
@@ -129,18 +127,33 @@ Result<void> CheckFieldNames(const Json& fields, const TypeInfo& info, LoadConte
     return {};
 }
 
-Result<void> CheckComponent(const Json& c, LoadContext& ctx) {
+Result<SceneFile::Component> CheckComponent(const Json& c, size_t index, LoadContext& ctx) {
     if (!c.is_object())
         return ctx.Fail(std::string("expected a component object, found ") +
                         detail::JsonTypeName(c));
     if (!c.contains("type")) return ctx.Fail("a component needs a \"type\"");
     auto info = ComponentType(c["type"], ctx);
     if (!info) return info.TakeError();
-    if (c.contains("enabled")) {
-        auto b = ReadBool(c["enabled"], "enabled", ctx);
-        if (!b) return b.TakeError();
+    SceneFile::Component out;
+    out.type = info.Value();
+    out.index = index;
+    for (auto it = c.begin(); it != c.end(); ++it) {
+        const std::string& key = it.key();
+        if (key == "type") continue;
+        if (key == "enabled") {
+            auto b = ReadBool(it.value(), key, ctx);
+            if (!b) return b.TakeError();
+            out.enabled = b.Value();
+            continue;
+        }
+        const FieldInfo* field = out.type->FindField(key);
+        if (!field) {
+            PathScope scope(ctx, key);
+            return ctx.Fail("unknown field '" + key + "' of " + out.type->name);
+        }
+        out.fields.emplace_back(field, &it.value());
     }
-    return CheckFieldNames(c, *info.Value(), ctx, true);
+    return out;
 }
 
 // Every id an instance of `file` makes visible: local ids and "inner/local" ones.
@@ -180,7 +193,7 @@ Result<void> CheckOverrides(const Json& overrides, const SceneTemplate& tmpl, Lo
                 if (!info || !info->isComponent || key == "Transform")
                     return ctx.Fail("unknown component type '" + key + "'");
                 if (!kv.value().is_object()) return ctx.Fail("expected an object of fields");
-                auto r = CheckFieldNames(kv.value(), *info, ctx, false);
+                auto r = CheckFieldNames(kv.value(), *info, ctx);
                 if (!r) return r;
             }
         }
@@ -192,10 +205,8 @@ Result<void> CheckOverrides(const Json& overrides, const SceneTemplate& tmpl, Lo
 
 struct PendingFields {
     Component* component;
-    const TypeInfo* info;
-    const Json* json;
+    const SceneFile::Component* plan;
     size_t object;
-    size_t index;  // in the object's component list
 };
 
 class Builder {
@@ -240,15 +251,10 @@ public:
             if (j.contains("name")) object->SetName(j["name"].get<std::string>());
             if (j.contains("tag")) object->SetTag(j["tag"].get<std::string>());
             if (j.contains("active")) object->SetActive(j["active"].get<bool>());
-            if (j.contains("components")) {
-                const Json& comps = j["components"];
-                for (size_t k = 0; k < comps.size(); ++k) {
-                    const Json& c = comps[k];
-                    const TypeInfo* info = TypeRegistry::Get().Find(c["type"].get<std::string>());
-                    Component& comp = object->AddComponent(info->create());
-                    if (c.contains("enabled") && !c["enabled"].get<bool>()) comp.SetEnabled(false);
-                    pending.push_back({&comp, info, &c, i, k});
-                }
+            for (const SceneFile::Component& plan : e.components) {
+                Component& comp = object->AddComponent(plan.type->create());
+                if (!plan.enabled) comp.SetEnabled(false);
+                pending.push_back({&comp, &plan, i});
             }
         }
 
@@ -270,14 +276,11 @@ public:
         for (auto& p : pending) {
             ctx.At(file.path, &suffix, &file.entries[p.object].id, p.object);
             ScopedPath path(ctx, {"objects", "[" + std::to_string(p.object) + "]", "components",
-                                  "[" + std::to_string(p.index) + "]"});
-            for (auto it = p.json->begin(); it != p.json->end(); ++it) {
-                if (it.key() == "type" || it.key() == "enabled") continue;
-                PathScope field(ctx, it.key());
-                const FieldInfo* info = p.info->FindField(it.key());
-                if (!info) return ctx.Fail("unknown field '" + it.key() + "' of " + p.info->name);
-                void* self = p.info->fromComponent(p.component);
-                auto r = info->read(self, it.value(), ctx);
+                                  "[" + std::to_string(p.plan->index) + "]"});
+            void* self = p.plan->type->fromComponent(p.component);
+            for (auto& [field, value] : p.plan->fields) {
+                PathScope fieldPath(ctx, field->name);
+                auto r = field->read(self, *value, ctx);
                 if (!r) return r;
             }
         }
@@ -371,6 +374,13 @@ Result<std::shared_ptr<const SceneFile>> SceneLoader::ParseFile(const std::strin
 Result<std::shared_ptr<const SceneFile>> SceneLoader::ParseText(const std::string& path,
                                                                 const std::string& text,
                                                                 SceneFileKind kind) {
+    auto file = ParseJson(path, text);
+    if (!file) return file.TakeError();
+    return Check(std::move(file.Value()), kind);
+}
+
+Result<std::shared_ptr<SceneFile>> SceneLoader::ParseJson(const std::string& path,
+                                                          const std::string& text) {
     auto file = std::make_shared<SceneFile>();
     file->path = path;
     try {
@@ -378,6 +388,12 @@ Result<std::shared_ptr<const SceneFile>> SceneLoader::ParseText(const std::strin
     } catch (const Json::parse_error& e) {
         return MakeError(path + ": not valid JSON: " + e.what());
     }
+    return file;
+}
+
+Result<std::shared_ptr<const SceneFile>> SceneLoader::Check(std::shared_ptr<SceneFile> file,
+                                                            SceneFileKind kind) {
+    const std::string& path = file->path;
     FileContext ctx;
     ctx.At(path);
     const Json& root = file->json;
@@ -447,8 +463,9 @@ Result<std::shared_ptr<const SceneFile>> SceneLoader::ParseText(const std::strin
                 if (!it.value().is_array()) return ctx.Fail("expected an array of components");
                 for (size_t k = 0; k < it.value().size(); ++k) {
                     PathScope comp(ctx, "[" + std::to_string(k) + "]");
-                    auto r = CheckComponent(it.value()[k], ctx);
+                    auto r = CheckComponent(it.value()[k], k, ctx);
                     if (!r) return r.TakeError();
+                    e.components.push_back(std::move(r.Value()));
                 }
             } else if (key == "template") {
                 auto s = ReadString(it.value(), key, ctx);
@@ -518,6 +535,13 @@ Result<std::vector<SceneObject*>> SceneLoader::Instantiate(const SceneFile& file
         return r.TakeError();
     }
     return std::move(builder.created);
+}
+
+Result<void> SceneLoader::Validate(const SceneFile& file) {
+    auto built = Instantiate(file, 0);
+    if (!built) return built.TakeError();
+    Discard(built.Value());
+    return {};
 }
 
 void SceneLoader::Discard(const std::vector<SceneObject*>& objects) {

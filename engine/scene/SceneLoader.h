@@ -28,10 +28,14 @@
 //
 // Errors (unknown key, type or field, wrong JSON type, dangling reference, unknown
 // method, bad template) refuse the whole file: "FILE, object 'ID', at $.JSON.PATH: what".
+// A template is checked whole, field values and references too, when it is first loaded
+// (by a scene that names it, as an instance or in an asset field); one that contains or
+// spawns itself, directly or through others, is refused.
 #pragma once
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Result.h"
@@ -42,13 +46,25 @@ namespace engine {
 class SceneObject;
 class SceneTemplate;
 
-// A parsed and structurally checked scene or template file.
+// A parsed and checked scene or template file, with its components resolved against the
+// type registry once, so that every build of it (each Spawn of a template) reuses them.
 struct SceneFile {
+    struct Component {
+        const TypeInfo* type = nullptr;
+        bool enabled = true;
+        size_t index = 0;  // in the object's "components"
+        std::vector<std::pair<const FieldInfo*, const Json*>> fields;  // in the object's key order
+    };
     struct Entry {
         std::string id;  // may be empty
         int parent = -1;
         std::shared_ptr<SceneTemplate> tmpl;
+        std::vector<Component> components;
     };
+    SceneFile() = default;
+    SceneFile(const SceneFile&) = delete;  // entries point into json
+    SceneFile& operator=(const SceneFile&) = delete;
+
     std::string path;  // content-relative, for messages
     Json json;
     std::vector<Entry> entries;
@@ -59,15 +75,26 @@ enum class SceneFileKind { Scene, Template };
 
 class SceneLoader {
 public:
+    // ParseJson, then Check.
     static Result<std::shared_ptr<const SceneFile>> ParseFile(const std::string& relativePath,
                                                               SceneFileKind kind);
     static Result<std::shared_ptr<const SceneFile>> ParseText(const std::string& path,
                                                               const std::string& text,
                                                               SceneFileKind kind);
+    // The JSON text only: touches no engine state, so a worker thread may run it.
+    static Result<std::shared_ptr<SceneFile>> ParseJson(const std::string& path,
+                                                        const std::string& text);
+    // Structure, component types and field names, and the templates the file uses (loaded
+    // and checked whole). Main thread: it reads the type registry and the asset cache.
+    static Result<std::shared_ptr<const SceneFile>> Check(std::shared_ptr<SceneFile> file,
+                                                          SceneFileKind kind);
 
     // Creates the file's objects unbuilt (no lifecycle yet), in file order; on an error
     // nothing stays in the world.
     static Result<std::vector<SceneObject*>> Instantiate(const SceneFile& file, int sceneId);
+    // Reads every field value and reference of the file as Instantiate will, and leaves
+    // nothing behind: a template that passes builds at every Spawn.
+    static Result<void> Validate(const SceneFile& file);
     // Destroys objects made by Instantiate that will not be built.
     static void Discard(const std::vector<SceneObject*>& objects);
 };

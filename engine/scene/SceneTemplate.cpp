@@ -1,6 +1,7 @@
 #include "engine/scene/SceneTemplate.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <vector>
@@ -14,11 +15,12 @@ namespace {
 std::string RelativeToContent(const std::string& fullPath) {
     std::string root = Assets::ContentRoot();
     if (!root.empty() && root.back() != '/') root += '/';
-    if (fullPath.rfind(root, 0) == 0) return fullPath.substr(root.size());
-    return fullPath;
+    std::string rel = fullPath.rfind(root, 0) == 0 ? fullPath.substr(root.size()) : fullPath;
+    // One spelling per file, so that a loop through "a/./b.json" is still seen as a loop.
+    return std::filesystem::path(rel).lexically_normal().generic_string();
 }
 
-// Templates being parsed right now, to refuse a template that contains itself.
+// Templates being loaded right now, to refuse one that contains or spawns itself.
 std::vector<std::string>& LoadingStack() {
     static std::vector<std::string> stack;
     return stack;
@@ -60,10 +62,13 @@ Result<std::shared_ptr<SceneTemplate>> SceneTemplate::LoadAsset(const std::strin
     if (!in) return MakeError(rel + ": template file not found");
     std::ostringstream ss;
     ss << in.rdbuf();
+    // Still on the stack while its fields are read: an asset field naming a template that
+    // leads back here would otherwise load this one again, without end.
     stack.push_back(rel);
     auto parsed = SceneLoader::ParseText(rel, ss.str(), SceneFileKind::Template);
+    Result<void> valid = parsed ? SceneLoader::Validate(*parsed.Value()) : parsed.TakeError();
     stack.pop_back();
-    if (!parsed) return parsed.TakeError();
+    if (!valid) return valid.TakeError();
     return std::make_shared<SceneTemplate>(parsed.Value());
 }
 

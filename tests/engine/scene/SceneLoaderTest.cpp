@@ -174,11 +174,11 @@ TEST(SceneLoader, TemplateErrorsNameTheTemplateAndTheInstance) {
 
     auto bad = scene.Load(R"({ "objects": [ { "id": "b", "template": "templates/Bad.json" } ] })");
     ASSERT_FALSE(bad.Ok());
-    EXPECT_NE(bad.ErrorText().find(
-                  "templates/Bad.json (instance 'b' in scenes/Test.json), object 'root'"),
+    EXPECT_NE(bad.ErrorText().find("scenes/Test.json, object 'b', at $.objects[0].template: "
+                                   "templates/Bad.json, object 'root', at "
+                                   "$.objects[0].components[0].target"),
               std::string::npos)
         << bad.ErrorText();
-    EXPECT_NE(bad.ErrorText().find("$.objects[0].components[0].target"), std::string::npos);
 
     auto loop =
         scene.Load(R"({ "objects": [ { "id": "l", "template": "templates/Loop.json" } ] })");
@@ -219,14 +219,86 @@ TEST(SceneLoader, SpawnPlacesTheTemplateAndRunsItsLifecycle) {
     EXPECT_EQ(local->GetComponent<Probe>()->target.Get(), &local->Transform().Child(0)->Owner());
     EXPECT_EQ(Probe::CallsOf("button").size(), 4u);  // created + enabled, twice
 
-    // A template whose fields do not read is refused at Spawn time, leaving nothing.
+    // A template whose fields do not read is refused when it loads, leaving nothing.
     scene.WriteContent(
         "templates/Typo.json",
         R"({ "objects": [ { "id": "r", "components": [ { "type": "TestProbe", "count": "x" } ] } ] })");
-    auto typo = Assets::Load<SceneTemplate>("templates/Typo.json");
-    ASSERT_TRUE(typo.Ok());
     size_t before = World::Get().ObjectCount();
-    EXPECT_EQ(Spawn(typo.Value(), nullptr), nullptr);
+    auto typo = Assets::Load<SceneTemplate>("templates/Typo.json");
+    ASSERT_FALSE(typo.Ok());
+    EXPECT_NE(typo.ErrorText().find(
+                  "templates/Typo.json, object 'r', at $.objects[0].components[0].count"),
+              std::string::npos)
+        << typo.ErrorText();
     EXPECT_EQ(World::Get().ObjectCount(), before);
-    EXPECT_TRUE(scene.Log().ContainsSubstring("templates/Typo.json"));
+    EXPECT_EQ(Spawn(Asset<SceneTemplate>(), nullptr), nullptr);
+    EXPECT_EQ(World::Get().ObjectCount(), before);
+}
+
+// A template a scene names (as an instance or in an asset field, at any depth) is checked
+// whole when the scene loads: a fault in it refuses the scene, naming both files.
+TEST(SceneLoader, TemplatesAScenesUsesAreCheckedWhenItLoads) {
+    struct Case {
+        const char* what;
+        const char* scene;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"wrong JSON type, asset field",
+         R"({"objects": [ {"id": "s", "components": [ {"type": "TestSpawner", "prefab": "templates/Typo.json"} ]} ]})",
+         {"scenes/Test.json, object 's', at $.objects[0].components[0].prefab: "
+          "templates/Typo.json, object 'r', at $.objects[0].components[0].count: "
+          "expected an integer"}},
+        {"dangling reference, asset field",
+         R"({"objects": [ {"id": "s", "components": [ {"type": "TestSpawner", "prefab": "templates/Dangling.json"} ]} ]})",
+         {"object 's'",
+          "templates/Dangling.json, object 'kid', at $.objects[1].components[0].target",
+          "dangling reference to object id 'ghost'"}},
+        {"asset field of an instance",
+         R"({"objects": [ {"id": "i", "template": "templates/Holder.json"} ]})",
+         {"object 'i', at $.objects[0].template", "templates/Holder.json, object 'h'",
+          "templates/Typo.json, object 'r', at $.objects[0].components[0].count"}},
+        {"asset field of a nested template",
+         R"({"objects": [ {"id": "s", "components": [ {"type": "TestSpawner", "prefab": "templates/Outer.json"} ]} ]})",
+         {"templates/Outer.json, object 'in'", "templates/Holder.json", "templates/Typo.json"}},
+        {"a template that spawns itself",
+         R"({"objects": [ {"id": "s", "components": [ {"type": "TestSpawner", "prefab": "templates/Self.json"} ]} ]})",
+         {"object 's'", "templates/Self.json: the template contains itself"}},
+        {"two templates that spawn each other",
+         R"({"objects": [ {"id": "s", "components": [ {"type": "TestSpawner", "prefab": "templates/PingA.json"} ]} ]})",
+         {"contains itself (templates/PingA.json -> templates/PingB.json -> "
+          "templates/PingA.json)"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SceneFixture scene(R"({"objects": [ {"id": "keep", "name": "Keeper"} ]})");
+        scene.WriteContent(
+            "templates/Typo.json",
+            R"({"objects": [ {"id": "r", "components": [ {"type": "TestProbe", "count": "x"} ]} ]})");
+        scene.WriteContent("templates/Dangling.json", R"({"objects": [ {"id": "root"},
+            {"id": "kid", "parent": "root", "components": [ {"type": "TestProbe", "target": {"ref": "ghost"}} ]} ]})");
+        scene.WriteContent(
+            "templates/Holder.json",
+            R"({"objects": [ {"id": "h", "components": [ {"type": "TestSpawner", "prefab": "templates/Typo.json"} ]} ]})");
+        scene.WriteContent("templates/Outer.json", R"({"objects": [ {"id": "o"},
+            {"id": "in", "parent": "o", "template": "templates/Holder.json"} ]})");
+        scene.WriteContent(
+            "templates/Self.json",
+            R"({"objects": [ {"id": "me", "components": [ {"type": "TestSpawner", "prefab": "templates/Self.json"} ]} ]})");
+        scene.WriteContent(
+            "templates/PingA.json",
+            R"({"objects": [ {"id": "a", "components": [ {"type": "TestSpawner", "prefab": "templates/PingB.json"} ]} ]})");
+        scene.WriteContent(
+            "templates/PingB.json",
+            R"({"objects": [ {"id": "b", "components": [ {"type": "TestSpawner", "prefab": "templates/PingA.json"} ]} ]})");
+        size_t before = World::Get().ObjectCount();
+        auto r = scene.Load(c.scene);
+        EXPECT_FALSE(r.Ok());
+        if (r.Ok()) continue;
+        for (auto& part : c.expected)
+            EXPECT_NE(r.ErrorText().find(part), std::string::npos) << r.ErrorText();
+        EXPECT_EQ(World::Get().ObjectCount(), before);
+        EXPECT_NE(World::Get().FindActiveByName("Keeper"), nullptr);
+        EXPECT_TRUE(Probe::Calls().empty());
+    }
 }
