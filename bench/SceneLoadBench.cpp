@@ -12,6 +12,7 @@
 #include "engine/core/World.h"
 #include "engine/reflect/TypeRegistry.h"
 #include "engine/scene/SceneLoader.h"
+#include "engine/scene/SceneTemplate.h"
 #include "engine/scene/Scenes.h"
 #include "engine/storage/Assets.h"
 #include "game/GameTypes.h"
@@ -69,6 +70,8 @@ struct Content {
         std::filesystem::create_directories(dir / "scenes");
         std::ofstream(dir / "scenes.json") << "{ \"scenes\": [\"Big\"] }";
         std::ofstream(dir / "scenes/Big.json") << MakeScene(1000);
+        std::filesystem::create_directories(dir / "templates");
+        std::ofstream(dir / "templates/Item.json") << MakeScene(10);
         engine::Log::SetEcho(false);
         engine::InstallEngineSystems();
         game::RegisterGameTypes(engine::TypeRegistry::Get());
@@ -107,6 +110,29 @@ void BM_ParseThousandObjectScene(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ParseThousandObjectScene)->Unit(benchmark::kMillisecond);
+
+// Spawning a 10-object template that is already loaded: what a stage pays per spawned entry.
+void BM_SpawnTenObjectTemplate(benchmark::State& state) {
+    static Content content;
+    auto tmpl = engine::Assets::Load<engine::SceneTemplate>("templates/Item.json");
+    if (!tmpl) {
+        state.SkipWithError(tmpl.ErrorText().c_str());
+        return;
+    }
+    int spawned = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(engine::Spawn(tmpl.Value()));
+        if (++spawned % 100 == 0) {
+            state.PauseTiming();
+            engine::World::Get().Clear();
+            engine::World::Get().RunDueDestroys();
+            state.ResumeTiming();
+        }
+    }
+    engine::World::Get().Clear();
+    state.SetItemsProcessed(state.iterations() * 10);
+}
+BENCHMARK(BM_SpawnTenObjectTemplate)->Unit(benchmark::kMicrosecond);
 
 void BM_JsonOnly(benchmark::State& state) {
     std::string text = MakeScene(1000);
