@@ -5,7 +5,6 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/sdl/SdlResample.h"
-#include "engine/storage/Assets.h"
 
 namespace engine {
 
@@ -110,16 +109,7 @@ const SdlTexture* SdlTextureCache::Get(const std::string& path) {
     if (auto it = m_textures.find(path); it != m_textures.end())
         return it->second.texture ? &it->second : nullptr;
     SdlTexture& entry = m_textures[path];
-    std::string full = path;
-    if (!path.empty() && path.front() != '/') {
-        auto resolved = Assets::Resolve(path);
-        if (!resolved) {
-            Log::Error("texture " + path + ": " + resolved.ErrorText());
-            return nullptr;
-        }
-        full = resolved.Value();
-    }
-    SDL_Surface* surface = IMG_Load(full.c_str());
+    SDL_Surface* surface = IMG_Load(path.c_str());
     if (!surface) {
         Log::Error("texture " + path + ": " + IMG_GetError());
         return nullptr;

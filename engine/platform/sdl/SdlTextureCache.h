@@ -29,8 +29,9 @@ public:
     SdlTextureCache(const SdlTextureCache&) = delete;
     SdlTextureCache& operator=(const SdlTextureCache&) = delete;
 
-    // The texture of a PNG (absolute path, or relative to the content root); nullptr when
-    // it cannot be read, logged once per path.
+    // The texture of a PNG file, by the path a Sprite gives (already under the content
+    // root: resolving it again would prefix a relative root twice); nullptr when it
+    // cannot be read, logged once per path.
     const SdlTexture* Get(const std::string& path);
     // texels of base resized to w x h, once that size has been asked for in consecutive
     // frames; nullptr until then (and always when resized copies are not kept).

@@ -1,5 +1,6 @@
-// GPU textures follow the asset cache: a release at a scene change lets go of the textures
-// that no loaded sprite uses. Drawn with SDL's software renderer into a surface, no window.
+// GPU textures: they open from the paths sprites give under any form of content root, and
+// follow the asset cache (a release at a scene change lets go of the textures that no
+// loaded sprite uses). Drawn with SDL's software renderer into a surface, no window.
 #include <gtest/gtest.h>
 
 #if GLIMWISE_HAVE_SDL
@@ -7,6 +8,7 @@
 #include <SDL_image.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "engine/platform/sdl/SdlPainter.h"
 #include "engine/platform/sdl/SdlTextureCache.h"
@@ -43,6 +45,12 @@ struct SdlTextures : ::testing::Test {
     }
 };
 
+// Restores the working folder that a test moves to.
+struct WorkingFolder {
+    std::filesystem::path saved = std::filesystem::current_path();
+    ~WorkingFolder() { std::filesystem::current_path(saved); }
+};
+
 }  // namespace
 
 TEST_F(SdlTextures, AReleaseDropsTexturesNoLoadedSpriteUses) {
@@ -76,5 +84,32 @@ TEST_F(SdlTextures, RetainTakesTheResizedCopiesOfDroppedTexturesWithThem) {
     cache.Retain({kept});
     EXPECT_EQ(cache.Size(), 1u);
     EXPECT_EQ(cache.ResizedCount(), 0u);
+}
+
+// A sprite's texture path is the file to open, however the content root was given
+// (`glimwise --content build/content` run from the checkout).
+TEST_F(SdlTextures, SpriteTexturesOpenUnderEveryFormOfContentRoot) {
+    namespace fs = std::filesystem;
+    fs::path content = Assets::ContentRoot();
+    std::ofstream(content / "art/kept.sprite.json")
+        << R"({ "texture": "art/kept.png", "rect": [0, 0, 4, 2] })";
+    WorkingFolder restore;
+    fs::current_path(content.parent_path());
+    std::string name = content.filename().string();
+    std::string upAndBack = "../" + content.parent_path().filename().string() + "/" + name;
+    for (const std::string& root : {name, "./" + name, name + "/", upAndBack, content.string()}) {
+        SCOPED_TRACE(root);
+        Assets::SetContentRoot(root);
+        SdlTextureCache cache(renderer, false);
+        for (const char* asset : {"art/kept.png", "art/kept.sprite.json"}) {
+            SCOPED_TRACE(asset);
+            auto sprite = Assets::Load<Sprite>(asset);
+            ASSERT_TRUE(sprite.Ok()) << sprite.ErrorText();
+            const SdlTexture* texture = cache.Get(sprite.Value()->TexturePath());
+            ASSERT_NE(texture, nullptr) << sprite.Value()->TexturePath();
+            EXPECT_EQ(texture->width, 8);
+            EXPECT_EQ(texture->height, 8);
+        }
+    }
 }
 #endif
