@@ -202,6 +202,8 @@ int RunHeadless(const Options& o, engine::ScriptRunner* script) {
     engine::HeadlessBackend backend(o.dt);
     engine::Engine& engine = engine::Engine::Get();
     engine.SetBackend(&backend);
+    // A run with the same script loads each scene in the same frame.
+    engine::Scenes::SetBackgroundThreads(false);
     if (script) backend.SetFrameSource([&] { script->Frame(); });
     int64_t limit = o.frames > 0 ? o.frames : (script ? -1 : kDefaultHeadlessFrames);
     int status = 0;

@@ -1,18 +1,62 @@
 #include "engine/scene/Scenes.h"
 
 #include <algorithm>
+#include <atomic>
 #include <deque>
+#include <fstream>
+#include <optional>
+#include <sstream>
 #include <unordered_map>
 #include <unordered_set>
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/core/WorkerJobs.h"
 #include "engine/core/World.h"
 #include "engine/reflect/LoadContext.h"
 #include "engine/scene/SceneLoader.h"
 #include "engine/storage/Assets.h"
 
 namespace engine {
+
+// A background read: the worker reads and parses into it; the main thread takes the result
+// once `done` arrives through the main-thread queue (which orders the two).
+struct SceneReadJob {
+    std::string path;                 // content-relative, for messages
+    std::string fullPath;             // read from here, unless `text` is given
+    std::optional<std::string> text;  // UseSceneText
+    std::string root;                 // for messages
+    std::atomic<float> progress{0};
+    std::shared_ptr<SceneFile> parsed;
+    std::string error;
+
+    // Worker side: touches nothing but this job.
+    void Run() {
+        std::string read;
+        if (!text) {
+            std::ifstream in(fullPath, std::ios::binary);
+            if (!in) {
+                error = path + ": file not found in " + root;
+                return;
+            }
+            std::ostringstream ss;
+            ss << in.rdbuf();
+            read = ss.str();
+        }
+        progress = 0.3f;
+        auto file = SceneLoader::ParseJson(path, text ? *text : read);
+        if (!file) {
+            error = file.ErrorText();
+            return;
+        }
+        parsed = std::move(file.Value());
+        progress = 0.6f;
+    }
+};
+
+float SceneLoadOperation::Progress() const {
+    return m_job ? std::max(m_progress, m_job->progress.load()) : m_progress;
+}
 
 namespace {
 
@@ -28,6 +72,7 @@ struct State {
     std::deque<Request> immediate;
     std::vector<std::shared_ptr<SceneLoadOperation>> background;
     int64_t lastSwitchFrame = -1;
+    WorkerJobs reads;  // last: waited for before the rest goes
 };
 
 State& S() {
@@ -144,6 +189,7 @@ void Scenes::Load(int index) {
 }
 
 std::shared_ptr<SceneLoadOperation> Scenes::LoadInBackground(const std::string& name) {
+    auto& s = S();
     auto op = std::make_shared<SceneLoadOperation>();
     op->m_name = name;
     if (!CheckListed(name)) {
@@ -152,8 +198,58 @@ std::shared_ptr<SceneLoadOperation> Scenes::LoadInBackground(const std::string& 
         return op;
     }
     op->m_index = IndexOf(name);
-    S().background.push_back(op);
+    op->m_requestFrame = Time::FrameCount();
+    // What the worker needs is copied now: it reads no engine state.
+    auto job = std::make_shared<SceneReadJob>();
+    job->path = ScenePath(name);
+    job->root = Assets::ContentRoot();
+    if (auto it = s.texts.find(name); it != s.texts.end()) {
+        job->text = it->second;
+    } else {
+        auto full = Assets::Resolve(job->path);
+        if (!full) {
+            Log::Error("scene '" + name + "' did not load: " + full.ErrorText());
+            op->m_done = op->m_failed = true;
+            return op;
+        }
+        job->fullPath = full.Value();
+    }
+    op->m_job = job;
+    s.background.push_back(op);
+    std::weak_ptr<SceneLoadOperation> weak = op;
+    s.reads.Run([job] { job->Run(); }, [weak, job] { FinishRead(weak, *job); });
     return op;
+}
+
+// On the main thread, from the queue: a read that Reset or the end of the op outran is
+// dropped unseen.
+void Scenes::FinishRead(const std::weak_ptr<SceneLoadOperation>& weak, SceneReadJob& job) {
+    auto& s = S();
+    auto op = weak.lock();
+    if (!op || op->m_job.get() != &job ||
+        std::find(s.background.begin(), s.background.end(), op) == s.background.end())
+        return;
+    op->m_progress = op->Progress();
+    op->m_job.reset();
+    Result<std::shared_ptr<const SceneFile>> file =
+        job.parsed ? SceneLoader::Check(std::move(job.parsed), SceneFileKind::Scene)
+                   : Result<std::shared_ptr<const SceneFile>>(MakeError(
+                         job.error.empty() ? job.path + ": could not be read" : job.error));
+    if (!file) {
+        Log::Error("scene '" + op->m_name + "' did not load: " + file.ErrorText());
+        op->m_done = op->m_failed = true;
+        return;
+    }
+    op->m_file = file.Value();
+    op->m_progress = 0.9f;
+}
+
+void Scenes::SetBackgroundThreads(bool useThreads) {
+    S().reads.SetUseThreads(useThreads);
+}
+
+void Scenes::WaitForBackgroundReads() {
+    S().reads.Wait();
 }
 
 Result<void> Scenes::LoadNow(const std::string& name) {
@@ -192,24 +288,13 @@ void Scenes::UseSceneText(const std::string& name, std::string json) {
 void Scenes::RunPendingLoad() {
     auto& s = S();
     int64_t frame = Time::FrameCount();
-    // Background loads parse at the end of the frame that asked for them.
-    for (auto& op : s.background) {
-        if (op->m_file || op->m_done) continue;
-        auto file = Parse(op->m_name);
-        if (!file) {
-            Log::Error("scene '" + op->m_name + "' did not load: " + file.ErrorText());
-            op->m_done = op->m_failed = true;
-            continue;
-        }
-        op->m_file = file.Value();
-        op->m_requestFrame = frame;
-        op->m_progress = 0.9f;
-    }
     std::erase_if(s.background, [](auto& op) { return op->m_done; });
     if (s.lastSwitchFrame == frame) return;
-    if (!s.immediate.empty() ||
-        std::any_of(s.background.begin(), s.background.end(),
-                    [&](auto& op) { return op->m_allow && op->m_requestFrame < frame; }))
+    // Checked, allowed, and never in the frame that asked for it.
+    auto ready = [&](const std::shared_ptr<SceneLoadOperation>& op) {
+        return op->m_file && op->m_allow && op->m_requestFrame < frame;
+    };
+    if (!s.immediate.empty() || std::any_of(s.background.begin(), s.background.end(), ready))
         s.lastSwitchFrame = frame;
 
     if (!s.immediate.empty()) {
@@ -223,9 +308,10 @@ void Scenes::RunPendingLoad() {
     }
     for (size_t i = 0; i < s.background.size(); ++i) {
         auto op = s.background[i];
-        if (!op->m_allow || op->m_requestFrame >= frame) continue;
+        if (!ready(op)) continue;
         s.background.erase(s.background.begin() + static_cast<long>(i));
         auto r = Activate(op->m_name, op->m_index, *op->m_file);
+        op->m_file.reset();  // a loading screen may hold the operation for a while
         op->m_done = true;
         if (r) {
             op->m_progress = 1;
@@ -239,6 +325,8 @@ void Scenes::RunPendingLoad() {
 
 void Scenes::Reset() {
     auto& s = S();
+    s.reads.Wait();  // their results, still queued, find no operation to finish
+    s.reads.SetUseThreads(true);
     s.list.clear();
     s.texts.clear();
     s.active = {};

@@ -16,6 +16,7 @@
 namespace engine {
 
 struct SceneFile;
+struct SceneReadJob;
 
 struct SceneInfo {
     std::string name;
@@ -24,13 +25,15 @@ struct SceneInfo {
     bool IsValid() const { return sceneId != 0; }
 };
 
-// A background load: parsed over the next frame, activated once allowed.
+// A background load: the file is read and parsed off the main thread, then checked (its
+// templates loaded) on the main thread; activated at the end of a later frame once allowed.
 class SceneLoadOperation {
 public:
     void AllowActivation(bool allow) { m_allow = allow; }
     bool ActivationAllowed() const { return m_allow; }
-    // 0 until parsed, 0.9 while activation is held, 1 once the scene is active.
-    float Progress() const { return m_progress; }
+    // For a loading bar, never going back: 0.3 once read, 0.6 once parsed, 0.9 once checked
+    // (held there while activation is), 1 once the scene is active.
+    float Progress() const;
     bool IsDone() const { return m_done; }
     bool Failed() const { return m_failed; }
     const std::string& SceneName() const { return m_name; }
@@ -40,6 +43,7 @@ private:
     std::string m_name;
     int m_index = -1;
     int64_t m_requestFrame = 0;
+    std::shared_ptr<SceneReadJob> m_job;  // the worker's part, until it is back
     std::shared_ptr<const SceneFile> m_file;
     bool m_allow = true;
     float m_progress = 0;
@@ -70,10 +74,22 @@ public:
     // Tests and tools: scene NAME is built from this text instead of scenes/NAME.json.
     static void UseSceneText(const std::string& name, std::string json);
 
+    // Where background loads read and parse: a worker thread (the default where threads
+    // exist), or the main-thread queue at the start of the next frame, which keeps
+    // headless runs deterministic.
+    static void SetBackgroundThreads(bool useThreads);
+    // Tests and tools: blocks until every background read has handed its result to the
+    // main-thread queue, where the next frame picks it up.
+    static void WaitForBackgroundReads();
+
     // The engine's end-of-frame hook.
     static void RunPendingLoad();
-    // Forgets the list, the active scene, pending loads and AfterLoad listeners.
+    // Forgets the list, the active scene, pending loads (waiting for reads in flight) and
+    // AfterLoad listeners.
     static void Reset();
+
+private:
+    static void FinishRead(const std::weak_ptr<SceneLoadOperation>& weak, SceneReadJob& job);
 };
 
 }  // namespace engine

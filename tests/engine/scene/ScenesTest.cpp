@@ -138,26 +138,76 @@ TEST_F(ScenesTest, AFailedLoadLeavesTheOldSceneRunning) {
     EXPECT_TRUE(Probe::Calls().empty());
 }
 
-TEST_F(ScenesTest, BackgroundLoadHoldsActivationUntilAllowed) {
+// Background loads, on a worker thread and on the main-thread path that builds without
+// threads take. Tests wait for the worker where a frame must see its result.
+class BackgroundLoad : public ScenesTest, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override {
+        ScenesTest::SetUp();
+        Scenes::SetBackgroundThreads(GetParam());
+    }
+    std::shared_ptr<SceneLoadOperation> Start(const std::string& name) {
+        auto op = Scenes::LoadInBackground(name);
+        Scenes::WaitForBackgroundReads();
+        return op;
+    }
+};
+INSTANTIATE_TEST_SUITE_P(Scenes, BackgroundLoad, ::testing::Values(true, false),
+                         [](const auto& info) { return info.param ? "worker" : "mainThread"; });
+
+TEST_P(BackgroundLoad, HoldsActivationUntilAllowed) {
     auto op = Scenes::LoadInBackground("Stage1");
     op->AllowActivation(false);
-    EXPECT_FLOAT_EQ(op->Progress(), 0.0f);
+    EXPECT_LT(op->Progress(), 0.9f);
+    Scenes::WaitForBackgroundReads();
     scene.Step();
     EXPECT_FLOAT_EQ(op->Progress(), 0.9f);
     scene.Step(5);
     EXPECT_FALSE(op->IsDone());
+    EXPECT_FLOAT_EQ(op->Progress(), 0.9f);
     EXPECT_EQ(Scenes::Active().name, "Title");
+    EXPECT_TRUE(Probe::Calls().empty());  // nothing of Stage1 exists yet
     op->AllowActivation(true);
     scene.Step();
     EXPECT_TRUE(op->IsDone());
     EXPECT_FALSE(op->Failed());
     EXPECT_FLOAT_EQ(op->Progress(), 1.0f);
     EXPECT_EQ(Scenes::Active().name, "Stage1");
+    EXPECT_EQ(Probe::Calls(), (std::vector<std::string>{"title:disabled", "title:destroyed",
+                                                        "stage:created", "stage:enabled"}));
 }
 
-TEST_F(ScenesTest, OneSceneSwitchPerFrameImmediateLoadsFirst) {
-    auto op = Scenes::LoadInBackground("Title");
-    scene.Step();  // parsed
+// Asked for from a behaviour: read by the next frame on the main-thread path, and never
+// activated in the frame that asked.
+TEST_P(BackgroundLoad, ProgressOnlyGrowsAndTheSceneComesAFrameLaterAtTheEarliest) {
+    std::shared_ptr<SceneLoadOperation> op;
+    Scenes::AfterLoad.AddListener([&] {
+        if (!op) op = Scenes::LoadInBackground("Stage1");
+    });
+    Scenes::Load("Title");
+    scene.Step();
+    ASSERT_TRUE(op);
+    EXPECT_EQ(Scenes::Active().name, "Title");
+    float last = op->Progress();
+    for (int frame = 0; frame < 600 && !op->IsDone(); ++frame) {
+        if (GetParam() && frame % 50 == 49) Scenes::WaitForBackgroundReads();
+        scene.Step();
+        EXPECT_GE(op->Progress(), last);
+        last = op->Progress();
+        if (!GetParam() && frame == 0) {
+            EXPECT_TRUE(op->IsDone());
+        }
+    }
+    EXPECT_TRUE(op->IsDone());
+    EXPECT_FLOAT_EQ(op->Progress(), 1.0f);
+    EXPECT_EQ(Scenes::Active().name, "Stage1");
+}
+
+TEST_P(BackgroundLoad, OneSceneSwitchPerFrameImmediateLoadsFirst) {
+    auto op = Start("Title");
+    op->AllowActivation(false);
+    scene.Step();  // read and checked
+    op->AllowActivation(true);
     Scenes::Load("Stage1");
     scene.Step();
     EXPECT_EQ(Scenes::Active().name, "Stage1");
@@ -165,6 +215,72 @@ TEST_F(ScenesTest, OneSceneSwitchPerFrameImmediateLoadsFirst) {
     scene.Step();
     EXPECT_TRUE(op->IsDone());
     EXPECT_EQ(Scenes::Active().name, "Title");
+}
+
+// A file that does not read, parse or check: logged, Failed(), and nothing else happens.
+TEST_P(BackgroundLoad, AFileThatDoesNotLoadFailsTheOperationAndNothingElse) {
+    struct Case {
+        const char* name;
+        const char* text;  // null: no file at all
+        const char* expected;
+    };
+    for (const Case& c : {Case{"Garbled", R"({ "objects": [ )", "not valid JSON"},
+                          Case{"Broken", nullptr, "unknown component type 'Nope'"},
+                          Case{"Missing", nullptr, "scenes/Missing.json: file not found"}}) {
+        SCOPED_TRACE(c.name);
+        auto list = Scenes::SceneList();
+        list.push_back(c.name);
+        Scenes::SetSceneList(list);
+        if (c.text) Scenes::UseSceneText(c.name, c.text);
+        scene.Log().Clear();
+        auto op = Start(c.name);
+        scene.Step(2);
+        EXPECT_TRUE(op->IsDone());
+        EXPECT_TRUE(op->Failed());
+        EXPECT_LT(op->Progress(), 1.0f);
+        EXPECT_TRUE(
+            scene.Log().ContainsSubstring("scene '" + std::string(c.name) + "' did not load"));
+        EXPECT_TRUE(scene.Log().ContainsSubstring(c.expected)) << c.expected;
+        EXPECT_EQ(Scenes::Active().name, "Title");
+        EXPECT_NE(scene.Find("TitleObject"), nullptr);
+        EXPECT_TRUE(Probe::Calls().empty());
+    }
+}
+
+// A big scene keeps the worker busy while the game switches scenes, and while everything
+// is torn down.
+TEST_P(BackgroundLoad, SceneSwitchesAndTeardownWhileAReadIsInFlightAreSafe) {
+    std::string big = R"({ "objects": [ )";
+    for (int i = 0; i < 3000; ++i)
+        big +=
+            R"({ "id": "o)" + std::to_string(i) + R"(", "transform": { "position": [1, 2, 3] } },)";
+    big += R"({ "id": "last", "name": "BigLast" } ] })";
+    scene.SetScenes({{"Title", SceneWithProbe("TitleObject", "title")},
+                     {"Stage1", SceneWithProbe("StageObject", "stage")},
+                     {"Big", big}});
+    auto op = Scenes::LoadInBackground("Big");
+    Scenes::Load("Stage1");
+    scene.Step();
+    EXPECT_EQ(Scenes::Active().name, "Stage1");
+    Scenes::Load("Title");
+    scene.Step();
+    Scenes::WaitForBackgroundReads();
+    scene.Step(2);
+    EXPECT_TRUE(op->IsDone());
+    EXPECT_FALSE(op->Failed());
+    EXPECT_EQ(Scenes::Active().name, "Big");
+    EXPECT_NE(scene.Find("BigLast"), nullptr);
+
+    // Torn down mid-read: Reset waits for the worker, and the result it leaves queued
+    // finds nothing to finish once a new test world runs.
+    auto orphan = Scenes::LoadInBackground("Big");
+    Scenes::Reset();
+    scene.SetScenes({{"Title", SceneWithProbe("TitleObject", "title")}});
+    ASSERT_TRUE(Scenes::LoadNow("Title").Ok());
+    scene.Step(3);
+    EXPECT_FALSE(orphan->IsDone());
+    EXPECT_EQ(Scenes::Active().name, "Title");
+    Scenes::LoadInBackground("Title");  // left running for the fixture's teardown
 }
 
 TEST(SceneList, ReadsTheListAndRefusesBadOnes) {
