@@ -29,7 +29,7 @@
 #include "engine/core/Guid.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
-#include "engine/core/World.h"
+#include "engine/core/Runtime.h"
 #include "engine/platform/RunLimits.h"
 #include "engine/platform/Screen.h"
 #include "engine/platform/headless/HeadlessBackend.h"
@@ -284,6 +284,8 @@ int main(int argc, char** argv) {
     if (!o.headless) return Fail("this build has no window; run with --headless");
 #endif
     engine::Log::SetTraceEnabled(o.trace);
+    // All engine state; it ends after the backend, objects first, on every way out.
+    engine::Runtime runtime;
     if (o.seed) {
         engine::Random::Seed(*o.seed);
         engine::Guid::Seed(*o.seed);
@@ -332,7 +334,5 @@ int main(int argc, char** argv) {
 #else
     int status = RunHeadless(o, script.get());
 #endif
-    // Objects end with their lifecycle, while the systems they unregister from still exist.
-    engine::World::Get().Clear();
     return status;
 }

@@ -4,10 +4,10 @@
 #include <benchmark/benchmark.h>
 
 #include "engine/Engine.h"
+#include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
-#include "engine/input/PointerRouter.h"
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/Camera.h"
@@ -24,10 +24,7 @@ public:
 };
 
 void BuildScene() {
-    World::Get().Clear();
-    Time::Reset();
-    Input::Reset();
-    PointerRouter::Reset();
+    InstallEngineSystems();
     Screen::SetSize(540, 960);
     SceneObject& cam = World::Get().CreateObject("Main Camera");
     cam.Transform().SetPosition({0, 0, -10});
@@ -46,7 +43,7 @@ void BuildScene() {
 }
 
 void BM_Step(benchmark::State& state) {
-    InstallEngineSystems();
+    Runtime runtime;
     BuildScene();
     Engine::Get().Step(1.0 / 60);  // first frames
     Input::QueueMouseButton(0, true, {270, 480});
@@ -56,19 +53,15 @@ void BM_Step(benchmark::State& state) {
         Input::QueueMouseMove({x, 480});
         Engine::Get().Step(1.0 / 60);
     }
-    World::Get().Clear();
-    Input::Reset();
-    PointerRouter::Reset();
 }
 BENCHMARK(BM_Step);
 
 // The same frame with the pointer still: no pointer work beyond one cached query.
 void BM_StepIdle(benchmark::State& state) {
-    InstallEngineSystems();
+    Runtime runtime;
     BuildScene();
     Engine::Get().Step(1.0 / 60);
     for (auto _ : state) Engine::Get().Step(1.0 / 60);
-    World::Get().Clear();
 }
 BENCHMARK(BM_StepIdle);
 

@@ -5,6 +5,7 @@
 #include <random>
 
 #include "engine/Engine.h"
+#include "engine/core/Runtime.h"
 #include "engine/core/World.h"
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/physics/CircleCollider2D.h"
@@ -21,7 +22,6 @@ constexpr int kColliders = 1000;
 // A stage-like picture 20 x 12 units with 1,000 small, overlapping, rotated colliders and
 // one background collider behind them all.
 std::vector<SceneObject*> BuildScene() {
-    World::Get().Clear();
     std::mt19937 rng(7);
     std::uniform_real_distribution<float> x(-10, 10), y(-6, 6), angle(0, 360), size(0.3f, 1.5f);
     std::vector<SceneObject*> objects;
@@ -61,27 +61,28 @@ std::vector<Vector2> QueryPoints() {
 }
 
 void BM_OverlapPoint(benchmark::State& state) {
+    Runtime runtime;
     BuildScene();
     auto points = QueryPoints();
     Physics2D::OverlapPoint({0, 0});  // builds the cache once
     size_t i = 0;
     for (auto _ : state) benchmark::DoNotOptimize(Physics2D::OverlapPoint(points[i++ & 1023]));
-    World::Get().Clear();
 }
 BENCHMARK(BM_OverlapPoint);
 
 void BM_OverlapPointAll(benchmark::State& state) {
+    Runtime runtime;
     BuildScene();
     auto points = QueryPoints();
     Physics2D::OverlapPoint({0, 0});
     size_t i = 0;
     for (auto _ : state) benchmark::DoNotOptimize(Physics2D::OverlapPointAll(points[i++ & 1023]));
-    World::Get().Clear();
 }
 BENCHMARK(BM_OverlapPointAll);
 
 // The worst case: one collider moved since the last query, so the cache is refreshed.
 void BM_OverlapPointAfterAMove(benchmark::State& state) {
+    Runtime runtime;
     auto objects = BuildScene();
     auto points = QueryPoints();
     size_t i = 0;
@@ -90,7 +91,6 @@ void BM_OverlapPointAfterAMove(benchmark::State& state) {
         objects[i % objects.size()]->Transform().SetPosition({p.x, p.y + 1e-4f, 0});
         benchmark::DoNotOptimize(Physics2D::OverlapPoint(points[i++ & 1023]));
     }
-    World::Get().Clear();
 }
 BENCHMARK(BM_OverlapPointAfterAMove);
 

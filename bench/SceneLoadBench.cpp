@@ -9,6 +9,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/EventList.h"
 #include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
 #include "engine/core/World.h"
 #include "engine/reflect/TypeRegistry.h"
 #include "engine/scene/SceneLoader.h"
@@ -62,7 +63,9 @@ std::string MakeScene(int objects) {
     return s + "] }\n";
 }
 
+// A runtime over a content folder holding the scene.
 struct Content {
+    engine::Runtime runtime;
     std::filesystem::path dir;
     Content() {
         dir = std::filesystem::temp_directory_path() /
@@ -83,7 +86,7 @@ struct Content {
 };
 
 void BM_LoadThousandObjectScene(benchmark::State& state) {
-    static Content content;
+    Content content;
     for (auto _ : state) {
         auto r = engine::Scenes::LoadNow("Big");
         if (!r) {
@@ -101,7 +104,7 @@ BENCHMARK(BM_LoadThousandObjectScene)->Unit(benchmark::kMillisecond);
 
 // The share of the above spent reading and checking the file, before any object exists.
 void BM_ParseThousandObjectScene(benchmark::State& state) {
-    static Content content;
+    Content content;
     std::string text = MakeScene(1000);
     for (auto _ : state) {
         auto r =

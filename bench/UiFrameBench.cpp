@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/Engine.h"
+#include "engine/core/Runtime.h"
 #include "engine/core/World.h"
 #include "engine/platform/Screen.h"
 #include "engine/storage/Assets.h"
@@ -52,8 +53,8 @@ struct UiScene {
     LayoutRect* root = nullptr;
 };
 
+// Into the caller's fresh runtime.
 UiScene Build() {
-    World::Get().Clear();
     if (std::filesystem::is_directory(GLIMWISE_BUILT_CONTENT))
         Assets::SetContentRoot(GLIMWISE_BUILT_CONTENT);
     Screen::SetSize(1080, 2340);
@@ -103,6 +104,7 @@ UiScene Build() {
 }
 
 void BM_UiSteadyFrame(benchmark::State& state) {
+    Runtime runtime;
     Build();
     std::vector<UiDrawItem> items;
     for (auto _ : state) {
@@ -114,6 +116,7 @@ void BM_UiSteadyFrame(benchmark::State& state) {
 BENCHMARK(BM_UiSteadyFrame)->Unit(benchmark::kMicrosecond);
 
 void BM_UiTextChange(benchmark::State& state) {
+    Runtime runtime;
     UiScene scene = Build();
     std::vector<UiDrawItem> items;
     int n = 0;
@@ -126,6 +129,7 @@ BENCHMARK(BM_UiTextChange)->Unit(benchmark::kMicrosecond);
 
 // The UI behaviours' own frame calls: 104 buttons watching their state, the scroll view.
 void BM_UiBehaviourFrame(benchmark::State& state) {
+    Runtime runtime;
     Build();
     World::Get().RunFirstFrames();
     for (auto _ : state) {
@@ -136,6 +140,7 @@ void BM_UiBehaviourFrame(benchmark::State& state) {
 BENCHMARK(BM_UiBehaviourFrame)->Unit(benchmark::kMicrosecond);
 
 void BM_UiFullLayout(benchmark::State& state) {
+    Runtime runtime;
     UiScene scene = Build();
     for (auto _ : state) UiLayout::ForceUpdate(*scene.root);
 }

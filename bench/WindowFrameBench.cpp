@@ -18,11 +18,9 @@
 
 #include "engine/Engine.h"
 #include "engine/core/Log.h"
-#include "engine/core/Time.h"
+#include "engine/core/Runtime.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
-#include "engine/input/PointerRouter.h"
-#include "engine/platform/Screen.h"
 #include "engine/platform/headless/HeadlessBackend.h"
 #include "engine/reflect/TypeRegistry.h"
 #include "engine/scene/Scenes.h"
@@ -37,22 +35,13 @@ using namespace engine;
 
 namespace {
 
+// Into the caller's fresh runtime.
 bool LoadDemo(benchmark::State& state) {
-    static bool installed = false;
-    if (!installed) {
-        installed = true;
-        Log::SetEcho(false);
-        const char* content = std::getenv("GLIMWISE_CONTENT");
-        Assets::SetContentRoot(content ? content : GLIMWISE_BUILT_CONTENT);
-        InstallEngineSystems();
-        game::RegisterGameTypes(TypeRegistry::Get());
-    }
-    World::Get().Clear();
-    Time::Reset();
-    Input::Reset();
-    PointerRouter::Reset();
-    Screen::SetSize(540, 960);
-    Screen::ClearSafeArea();
+    Log::SetEcho(false);
+    const char* content = std::getenv("GLIMWISE_CONTENT");
+    Assets::SetContentRoot(content ? content : GLIMWISE_BUILT_CONTENT);
+    InstallEngineSystems();
+    game::RegisterGameTypes(TypeRegistry::Get());
     auto list = Scenes::LoadSceneList();
     auto loaded = list ? Scenes::LoadNow("Demo") : Result<void>(list.TakeError());
     if (!loaded) {
@@ -106,12 +95,12 @@ void RunFrames(benchmark::State& state,
 }
 
 void BM_DemoFrameHeadless(benchmark::State& state) {
+    Runtime runtime;
     if (!LoadDemo(state)) return;
     HeadlessBackend backend;
     Engine::Get().SetBackend(&backend);
     RunFrames(state);
     Engine::Get().SetBackend(nullptr);
-    World::Get().Clear();
 }
 BENCHMARK(BM_DemoFrameHeadless)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Iterations(3000);
 
@@ -123,6 +112,7 @@ void BM_DemoFrameWindow(benchmark::State& state) {
     }
     setenv("SDL_RENDER_DRIVER", "software", 0);  // unless the caller chose one
     setenv("SDL_AUDIODRIVER", "dummy", 0);
+    Runtime runtime;  // before the window, which hands its audio device to the mixer
     SdlOptions options;
     options.paced = false;
     std::unique_ptr<Backend> backend = CreateSdlBackend(options);
@@ -138,7 +128,6 @@ void BM_DemoFrameWindow(benchmark::State& state) {
         present.push_back(sdl->LastPresentSeconds() * 1000);
     });
     Engine::Get().SetBackend(nullptr);
-    World::Get().Clear();
     state.SetLabel(sdl->RendererName());
 }
 BENCHMARK(BM_DemoFrameWindow)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Iterations(1500);

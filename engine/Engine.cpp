@@ -1,6 +1,7 @@
 #include "engine/Engine.h"
 
 #include "engine/core/MainThread.h"
+#include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/platform/Backend.h"
@@ -8,16 +9,11 @@
 namespace engine {
 
 Engine& Engine::Get() {
-    static Engine engine;
-    return engine;
+    return Runtime::Current().Get<Engine>();
 }
 
 void Engine::AddHook(FramePhase phase, std::function<void()> hook) {
     m_hooks.push_back({phase, std::move(hook)});
-}
-
-void Engine::ClearHooks() {
-    m_hooks.clear();
 }
 
 void Engine::Run(FramePhase phase) {

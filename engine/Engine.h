@@ -19,13 +19,13 @@ public:
     void SetBackend(Backend* backend) { m_backend = backend; }
     Backend* GetBackend() const { return m_backend; }
 
-    // Engine subsystems hook into the phases once, at start-up (InstallEngineSystems).
+    // Engine subsystems hook into the phases once per runtime (InstallEngineSystems).
     void AddHook(FramePhase phase, std::function<void()> hook);
-    void ClearHooks();
 
     void Step(double dt);
 
 private:
+    friend class Runtime;
     Engine() = default;
     void Run(FramePhase phase);
 
@@ -37,8 +37,9 @@ private:
     Backend* m_backend = nullptr;
 };
 
-// Registers every engine component type with the type registry and installs the frame
-// hooks of input, pointer routing, tweens, animation and scene loading. Safe to call twice.
+// Registers every engine component type with the runtime's type registry and installs the
+// frame hooks of input, pointer routing, tweens, animation and scene loading, once per
+// runtime (a second call does nothing).
 void InstallEngineSystems();
 
 }  // namespace engine

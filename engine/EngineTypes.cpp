@@ -2,6 +2,7 @@
 #include "engine/Engine.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/Mixer.h"
+#include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/input/PointerRouter.h"
@@ -71,8 +72,14 @@ void RegisterEngineTypes(TypeRegistry& registry) {
     // -- scene --
 }
 
+namespace {
+struct Installed {
+    bool done = false;
+};
+}  // namespace
+
 void InstallEngineSystems() {
-    static bool installed = false;
+    bool& installed = Runtime::Current().Get<Installed>().done;
     if (installed) return;
     installed = true;
     RegisterEngineTypes(TypeRegistry::Get());

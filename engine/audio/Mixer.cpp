@@ -5,6 +5,7 @@
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/ClipStream.h"
+#include "engine/core/Runtime.h"
 
 namespace engine {
 
@@ -27,9 +28,7 @@ private:
 Mixer::Mixer() : m_streamBlock(static_cast<size_t>(kStreamBlockFrames) * 2) {}
 
 Mixer& Mixer::Get() {
-    // Never destroyed: the device thread may still pull samples while statics go away.
-    static Mixer* mixer = new Mixer();
-    return *mixer;
+    return Runtime::Current().Get<Mixer>();
 }
 
 Mixer::Voice* Mixer::Find(VoiceId id) {

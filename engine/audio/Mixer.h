@@ -55,6 +55,7 @@ public:
     bool HasDevice() const { return static_cast<bool>(m_lock); }
 
 private:
+    friend class Runtime;
     static constexpr int kStreamBlockFrames = 1024;
 
     Mixer();

@@ -4,15 +4,22 @@
 #include <cstdio>
 #include <ctime>
 
+#include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 
 namespace engine {
 
 namespace {
-bool g_fake = false;
-DateTime g_fakeStart;
-double g_fakeStartGameTime = 0;
-double g_fakeJump = 0;
+struct FakeClock {
+    bool on = false;
+    DateTime start;
+    double startGameTime = 0;
+    double jump = 0;
+};
+
+FakeClock& Fake() {
+    return Runtime::Current().Get<FakeClock>();
+}
 
 // Days from civil date (proleptic Gregorian), after H. Hinnant.
 int64_t DaysFromCivil(int64_t y, unsigned m, unsigned d) {
@@ -80,9 +87,9 @@ std::string DateTime::ToString() const {
 }
 
 DateTime Clock::Now() {
-    if (g_fake) {
-        double elapsed = Time::UnscaledNow() - g_fakeStartGameTime + g_fakeJump;
-        return g_fakeStart + TimeSpan{static_cast<int64_t>(elapsed * 1000.0 + 0.5)};
+    if (const FakeClock& fake = Fake(); fake.on) {
+        double elapsed = Time::UnscaledNow() - fake.startGameTime + fake.jump;
+        return fake.start + TimeSpan{static_cast<int64_t>(elapsed * 1000.0 + 0.5)};
     }
     using namespace std::chrono;
     auto now = system_clock::now();
@@ -97,20 +104,17 @@ DateTime Clock::Now() {
 }
 
 void Clock::UseFake(DateTime start) {
-    g_fake = true;
-    g_fakeStart = start;
-    g_fakeStartGameTime = Time::UnscaledNow();
-    g_fakeJump = 0;
+    Fake() = {true, start, Time::UnscaledNow(), 0};
 }
 
 void Clock::UseReal() {
-    g_fake = false;
+    Fake().on = false;
 }
 bool Clock::IsFake() {
-    return g_fake;
+    return Fake().on;
 }
 void Clock::Advance(double seconds) {
-    if (g_fake) g_fakeJump += seconds;
+    if (FakeClock& fake = Fake(); fake.on) fake.jump += seconds;
 }
 
 }  // namespace engine

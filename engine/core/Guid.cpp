@@ -3,12 +3,17 @@
 #include <cstdio>
 #include <random>
 
+#include "engine/core/Runtime.h"
+
 namespace engine {
 
 namespace {
+struct Generator {
+    std::mt19937_64 gen{std::random_device{}() ^ 0x5DEECE66Dull};
+};
+
 std::mt19937_64& Gen() {
-    static std::mt19937_64 gen{std::random_device{}() ^ 0x5DEECE66Dull};
-    return gen;
+    return Runtime::Current().Get<Generator>().gen;
 }
 }  // namespace
 

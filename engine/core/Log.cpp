@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 
 namespace engine {
@@ -24,9 +25,12 @@ void Log::Error(std::string_view text) {
 
 void Log::Trace(std::string_view event, std::string_view args) {
     if (!g_trace && !g_capture) return;
+    // Frame and time are the runtime's; a line from before or after one reads 0.
+    bool timed = Runtime::Exists();
     char head[64];
-    std::snprintf(head, sizeof head, "f=%lld t=%.3f ", static_cast<long long>(Time::FrameCount()),
-                  Time::UnscaledNow());
+    std::snprintf(head, sizeof head, "f=%lld t=%.3f ",
+                  static_cast<long long>(timed ? Time::FrameCount() : 0),
+                  timed ? Time::UnscaledNow() : 0.0);
     std::string text(head);
     text += event;
     if (!args.empty()) {

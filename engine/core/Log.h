@@ -1,4 +1,5 @@
-// The engine log: one line per message on standard output, capturable by tests.
+// The engine log: one line per message on standard output, capturable by tests. It is the
+// process's output sink, so it belongs to no runtime: settings and captures span runtimes.
 #pragma once
 #include <functional>
 #include <string>

@@ -3,23 +3,33 @@
 #include <mutex>
 #include <vector>
 
+#include "engine/core/Runtime.h"
+
 namespace engine {
 
 namespace {
-std::mutex g_mutex;
-std::vector<std::function<void()>> g_queue;
+struct Queue {
+    std::mutex mutex;
+    std::vector<std::function<void()>> work;
+};
+
+Queue& Q() {
+    return Runtime::Current().Get<Queue>();
+}
 }  // namespace
 
 void MainThread::Post(std::function<void()> work) {
-    std::lock_guard lock(g_mutex);
-    g_queue.push_back(std::move(work));
+    Queue& q = Q();
+    std::lock_guard lock(q.mutex);
+    q.work.push_back(std::move(work));
 }
 
 void MainThread::Drain() {
+    Queue& q = Q();
     std::vector<std::function<void()>> batch;
     {
-        std::lock_guard lock(g_mutex);
-        batch.swap(g_queue);
+        std::lock_guard lock(q.mutex);
+        batch.swap(q.work);
     }
     for (auto& work : batch) work();
 }

@@ -1,5 +1,5 @@
 // Work handed to the main thread from elsewhere (SDK callbacks); drained at the start of
-// each frame. The only lock in the program lives here.
+// each frame. The queue belongs to the runtime: a worker posts only while it is alive.
 #pragma once
 #include <functional>
 

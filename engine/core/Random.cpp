@@ -1,11 +1,16 @@
 #include "engine/core/Random.h"
 
+#include "engine/core/Runtime.h"
+
 namespace engine {
 
 namespace {
+struct Generator {
+    std::mt19937_64 gen{std::random_device{}()};
+};
+
 std::mt19937_64& Gen() {
-    static std::mt19937_64 gen{std::random_device{}()};
-    return gen;
+    return Runtime::Current().Get<Generator>().gen;
 }
 }  // namespace
 

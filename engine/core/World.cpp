@@ -3,13 +3,13 @@
 #include <algorithm>
 
 #include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 
 namespace engine {
 
 World& World::Get() {
-    static World world;
-    return world;
+    return Runtime::Current().Get<World>();
 }
 
 // ---- creation -------------------------------------------------------------------

@@ -1,7 +1,7 @@
 // World: every live scene object and the behaviour lifecycle, from creation to the callbacks
 // of destruction. Timed sequences and delayed calls run in its Scheduler; its DestroyQueue
 // holds pending destroys and decides, at the end of the frame, which objects go. One world
-// per process; tests clear it between cases.
+// per runtime.
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -97,6 +97,7 @@ public:
 
 private:
     friend class DestroyQueue;
+    friend class Runtime;
     World() = default;
     void Activate(SceneObject& object);
     void Deactivate(SceneObject& object);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
 
 namespace engine {
 
@@ -45,8 +46,7 @@ struct State {
 };
 
 State& S() {
-    static State state;
-    return state;
+    return Runtime::Current().Get<State>();
 }
 
 bool ValidButton(int button) {
@@ -238,10 +238,6 @@ void Input::BeginFrame() {
         s.queue.pop_front();
         Apply(e);
     }
-}
-
-void Input::Reset() {
-    S() = State{};
 }
 
 bool Input::HasQueuedEvents() {

@@ -56,7 +56,6 @@ public:
     static void QueueTouch(int fingerId, TouchPhase phase, Vector2 screen);
 
     static void BeginFrame();
-    static void Reset();  // forgets state and queued events
     static bool HasQueuedEvents();
 };
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
 #include "engine/input/Input.h"
 #include "engine/input/PointerEvents.h"
@@ -41,9 +42,7 @@ struct State {
 };
 
 State& S() {
-    // Never destroyed: it holds references into the world, which may outlive it at exit.
-    static auto* state = new State;
-    return *state;
+    return Runtime::Current().Get<State>();
 }
 
 SceneObject* Parent(SceneObject* o) {
@@ -309,13 +308,6 @@ float PointerRouter::DragThreshold() {
 }
 void PointerRouter::SetDragThreshold(float pixels) {
     S().dragThreshold = std::max(0.0f, pixels);
-}
-
-void PointerRouter::Reset() {
-    State& s = S();
-    UiRaycaster ui = std::move(s.ui);
-    s = State{};
-    s.ui = std::move(ui);
 }
 
 }  // namespace engine

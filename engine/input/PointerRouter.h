@@ -38,7 +38,7 @@ public:
 
     static SceneObject* SelectedObject();
     static void SetSelectedObject(SceneObject* object);
-    // The UI toolkit installs this once; nullptr removes it. Reset() keeps it.
+    // The UI toolkit installs this once per runtime; nullptr removes it.
     static void SetUiRaycaster(UiRaycaster raycaster);
     // The UI took the pointer in the last Route().
     static bool IsPointerOverUi();
@@ -53,12 +53,9 @@ public:
     static bool ScreenToWorldPlane(Vector2 screen, Vector2* world);
 
     // Pixels the pointer must move from the press before a drag begins: by default 10 at
-    // 160 dpi, scaled with Screen::Dpi(); SetDragThreshold fixes it until Reset().
+    // 160 dpi, scaled with Screen::Dpi(); SetDragThreshold fixes it.
     static float DragThreshold();
     static void SetDragThreshold(float pixels);
-
-    // Forgets presses, hover and selection (not the raycaster).
-    static void Reset();
 };
 
 }  // namespace engine

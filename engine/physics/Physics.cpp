@@ -2,16 +2,19 @@
 
 #include <algorithm>
 
+#include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
 #include "engine/physics/Collider.h"
 
 namespace engine {
 
 namespace {
+struct Registry {
+    std::vector<Collider*> colliders;
+};
+
 std::vector<Collider*>& Colliders() {
-    // Never destroyed: colliders leave it from their destructors, also at exit.
-    static auto* colliders = new std::vector<Collider*>;
-    return *colliders;
+    return Runtime::Current().Get<Registry>().colliders;
 }
 }  // namespace
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <utility>
 
+#include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/render/SpriteRenderer.h"
@@ -68,9 +69,7 @@ struct State {
 constexpr size_t kMaxLoose = 32;
 
 State& S() {
-    // Never destroyed: colliders leave it from their destructors, also at exit.
-    static auto* state = new State;
-    return *state;
+    return Runtime::Current().Get<State>();
 }
 
 // Coordinates are inside the grid's bounds here, so truncation is the floor.

@@ -2,34 +2,41 @@
 // The backend keeps it current; headless runs set it from --screen and --safe-area.
 #pragma once
 #include "engine/core/Math.h"
+#include "engine/core/Runtime.h"
 
 namespace engine {
 
 class Screen {
 public:
-    static int Width() { return s_width; }
-    static int Height() { return s_height; }
-    static Vector2 Size() { return {static_cast<float>(s_width), static_cast<float>(s_height)}; }
+    static int Width() { return S().width; }
+    static int Height() { return S().height; }
+    static Vector2 Size() { return {static_cast<float>(Width()), static_cast<float>(Height())}; }
     // Defaults to the whole screen.
-    static Rect SafeArea() { return s_hasSafeArea ? s_safeArea : Rect{0, 0, Size().x, Size().y}; }
-    static float Dpi() { return s_dpi; }
+    static Rect SafeArea() {
+        const State& s = S();
+        return s.hasSafeArea ? s.safeArea : Rect{0, 0, Size().x, Size().y};
+    }
+    static float Dpi() { return S().dpi; }
 
     static void SetSize(int width, int height) {
-        s_width = width > 0 ? width : 1;
-        s_height = height > 0 ? height : 1;
+        S().width = width > 0 ? width : 1;
+        S().height = height > 0 ? height : 1;
     }
     static void SetSafeArea(Rect area) {
-        s_safeArea = area;
-        s_hasSafeArea = true;
+        S().safeArea = area;
+        S().hasSafeArea = true;
     }
-    static void ClearSafeArea() { s_hasSafeArea = false; }
-    static void SetDpi(float dpi) { s_dpi = dpi; }
+    static void ClearSafeArea() { S().hasSafeArea = false; }
+    static void SetDpi(float dpi) { S().dpi = dpi; }
 
 private:
-    static inline int s_width = 540, s_height = 960;
-    static inline Rect s_safeArea{};
-    static inline bool s_hasSafeArea = false;
-    static inline float s_dpi = 160;
+    struct State {
+        int width = 540, height = 960;
+        Rect safeArea{};
+        bool hasSafeArea = false;
+        float dpi = 160;
+    };
+    static State& S() { return Runtime::Current().Get<State>(); }
 };
 
 }  // namespace engine

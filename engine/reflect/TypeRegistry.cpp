@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
 
 namespace engine {
 
@@ -229,8 +230,7 @@ Result<void> FieldCodec<Quaternion>::Read(const Json& j, Quaternion& v, LoadCont
 }
 
 TypeRegistry& TypeRegistry::Get() {
-    static TypeRegistry registry;
-    return registry;
+    return Runtime::Current().Get<TypeRegistry>();
 }
 
 TypeRegistry::TypeRegistry() {

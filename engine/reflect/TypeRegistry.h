@@ -46,6 +46,7 @@ public:
     bool Invoke(Component& target, const std::string& method, const MethodArg& arg = {}) const;
 
 private:
+    friend class Runtime;
     TypeRegistry();
     void AddInfo(TypeInfo info);
 

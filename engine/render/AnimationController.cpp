@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
@@ -15,10 +16,12 @@ namespace engine {
 
 namespace {
 
+struct LiveControllers {
+    std::vector<AnimationController*> list;
+};
+
 std::vector<AnimationController*>& Live() {
-    // Never destroyed: controllers leave it from their destructors, also at exit.
-    static auto* live = new std::vector<AnimationController*>;
-    return *live;
+    return Runtime::Current().Get<LiveControllers>().list;
 }
 
 struct PropertyName {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
 #include "engine/platform/Screen.h"
 #include "engine/reflect/TypeBuilder.h"
@@ -10,10 +11,12 @@
 namespace engine {
 
 namespace {
+struct LiveCameras {
+    std::vector<Camera*> list;
+};
+
 std::vector<Camera*>& Registry() {
-    // Never destroyed: cameras leave it from their destructors, also at exit.
-    static auto* cameras = new std::vector<Camera*>;
-    return *cameras;
+    return Runtime::Current().Get<LiveCameras>().list;
 }
 }  // namespace
 

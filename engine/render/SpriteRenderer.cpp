@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/Runtime.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Physics2D.h"
 #include "engine/reflect/TypeBuilder.h"
@@ -9,10 +10,12 @@
 namespace engine {
 
 namespace {
+struct LiveSpriteRenderers {
+    std::vector<SpriteRenderer*> list;
+};
+
 std::vector<SpriteRenderer*>& Registry() {
-    // Never destroyed: renderers leave it from their destructors, also at exit.
-    static auto* all = new std::vector<SpriteRenderer*>;
-    return *all;
+    return Runtime::Current().Get<LiveSpriteRenderers>().list;
 }
 }  // namespace
 

@@ -10,6 +10,7 @@
 #include <unordered_set>
 
 #include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 #include "engine/core/WorkerJobs.h"
 #include "engine/core/World.h"
@@ -72,12 +73,15 @@ struct State {
     std::deque<Request> immediate;
     std::vector<std::shared_ptr<SceneLoadOperation>> background;
     int64_t lastSwitchFrame = -1;
+    EventList<> afterLoad;
     WorkerJobs reads;  // last: waited for before the rest goes
+
+    // Before any slot goes: no read may still be posting to the main-thread queue.
+    void OnRuntimeEnd() { reads.Wait(); }
 };
 
 State& S() {
-    static State state;
-    return state;
+    return Runtime::Current().Get<State>();
 }
 
 // A scene name never becomes a path outside scenes/.
@@ -111,7 +115,7 @@ Result<void> Activate(const std::string& name, int index, const SceneFile& file)
     s.active = {name, index, newId};
     world.Build(built.Value());
     if (Log::TraceEnabled()) Log::Trace("scene-loaded", name + " " + std::to_string(index));
-    Scenes::AfterLoad.Invoke();
+    Scenes::AfterLoad().Invoke();
     // What only the old scene used goes now; the new scene and kept objects hold theirs.
     Assets::ReleaseUnused();
     return {};
@@ -323,17 +327,8 @@ void Scenes::RunPendingLoad() {
     }
 }
 
-void Scenes::Reset() {
-    auto& s = S();
-    s.reads.Wait();  // their results, still queued, find no operation to finish
-    s.reads.SetUseThreads(true);
-    s.list.clear();
-    s.texts.clear();
-    s.active = {};
-    s.immediate.clear();
-    s.background.clear();
-    s.lastSwitchFrame = -1;
-    AfterLoad = EventList<>();
+EventList<>& Scenes::AfterLoad() {
+    return S().afterLoad;
 }
 
 }  // namespace engine

@@ -54,7 +54,7 @@ private:
 class Scenes {
 public:
     // Runs after every scene load, once the new scene is built.
-    static inline EventList<> AfterLoad;
+    static EventList<>& AfterLoad();
 
     static Result<void> LoadSceneList();  // content/scenes.json
     static void SetSceneList(std::vector<std::string> names);
@@ -84,9 +84,6 @@ public:
 
     // The engine's end-of-frame hook.
     static void RunPendingLoad();
-    // Forgets the list, the active scene, pending loads (waiting for reads in flight) and
-    // AfterLoad listeners.
-    static void Reset();
 
 private:
     static void FinishRead(const std::weak_ptr<SceneLoadOperation>& weak, SceneReadJob& job);

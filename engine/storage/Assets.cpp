@@ -7,6 +7,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/Runtime.h"
+
 namespace engine {
 
 namespace {
@@ -21,8 +23,7 @@ struct AssetStore {
 };
 
 AssetStore& Store() {
-    static AssetStore store;
-    return store;
+    return Runtime::Current().Get<AssetStore>();
 }
 
 std::string& Root() {

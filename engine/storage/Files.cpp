@@ -13,14 +13,19 @@
 
 #include "engine/core/Log.h"
 
+#include "engine/core/Runtime.h"
+
 namespace engine {
 
 namespace fs = std::filesystem;
 
 namespace {
+struct DataDirState {
+    std::string dir;
+};
+
 std::string& Dir() {
-    static std::string dir;
-    return dir;
+    return Runtime::Current().Get<DataDirState>().dir;
 }
 
 std::string Errno() {

@@ -8,6 +8,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Result.h"
+#include "engine/core/Runtime.h"
 #include "engine/storage/Files.h"
 
 namespace engine {
@@ -24,8 +25,7 @@ struct Store {
 };
 
 Store& S() {
-    static Store store;
-    return store;
+    return Runtime::Current().Get<Store>();
 }
 
 // {"ints": {"key": 3}, "strings": {"key": "text"}}
@@ -142,11 +142,6 @@ bool Prefs::Save() {
     }
     if (Log::TraceEnabled()) Log::Trace("prefs-save");
     return true;
-}
-
-void Prefs::Unload() {
-    S().loaded = false;
-    S().values.clear();
 }
 
 }  // namespace engine

@@ -19,8 +19,6 @@ public:
     static bool Save();
 
     static std::string FilePath();  // prefs.json in Files::DataDir()
-    // Forgets the values in memory; the next use reads the file of the current data dir.
-    static void Unload();
 };
 
 }  // namespace engine

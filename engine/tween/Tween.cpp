@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/ui/LayoutRect.h"
@@ -38,9 +39,12 @@ struct TweenState {
 using detail::TweenState;
 
 namespace {
+struct LiveTweens {
+    std::vector<std::shared_ptr<TweenState>> list;
+};
+
 std::vector<std::shared_ptr<TweenState>>& Tweens() {
-    static std::vector<std::shared_ptr<TweenState>> tweens;
-    return tweens;
+    return Runtime::Current().Get<LiveTweens>().list;
 }
 
 constexpr double kTolerance = 1e-6;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 #include "engine/platform/Screen.h"
@@ -12,10 +13,12 @@
 namespace engine {
 
 namespace {
+struct LiveCanvass {
+    std::vector<Canvas*> list;
+};
+
 std::vector<Canvas*>& Registry() {
-    // Never destroyed: canvases leave it from their destructors, also at exit.
-    static auto* canvases = new std::vector<Canvas*>;
-    return *canvases;
+    return Runtime::Current().Get<LiveCanvass>().list;
 }
 }  // namespace
 

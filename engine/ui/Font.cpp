@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
 #include "engine/storage/Assets.h"
 
 namespace engine {
@@ -294,7 +295,7 @@ struct SharedFonts {
     std::string root;
 };
 SharedFonts& Shared() {
-    static SharedFonts s;
+    SharedFonts& s = Runtime::Current().Get<SharedFonts>();
     // A new content root (tests point it elsewhere) means new fonts.
     if (s.root != Assets::ContentRoot()) {
         s = SharedFonts{};
@@ -331,10 +332,6 @@ const Font* Font::Default() {
         }
     }
     return s.defaultFont ? s.defaultFont.Get() : Fallback();
-}
-
-void Font::ResetShared() {
-    Shared() = SharedFonts{};
 }
 
 }  // namespace engine

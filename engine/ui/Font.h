@@ -85,7 +85,6 @@ public:
     static const Font* Fallback();
     // The font labels use when they name none: the content's default, else the fallback.
     static const Font* Default();
-    static void ResetShared();
 
 private:
     Font() = default;

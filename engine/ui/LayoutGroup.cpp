@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 #include "engine/reflect/TypeBuilder.h"
@@ -11,10 +12,12 @@
 namespace engine {
 
 namespace {
+struct LiveLayoutGroups {
+    std::vector<LayoutGroup*> list;
+};
+
 std::vector<LayoutGroup*>& Registry() {
-    // Never destroyed: groups leave it from their destructors, also at exit.
-    static auto* groups = new std::vector<LayoutGroup*>;
-    return *groups;
+    return Runtime::Current().Get<LiveLayoutGroups>().list;
 }
 }  // namespace
 

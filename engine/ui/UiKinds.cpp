@@ -2,13 +2,17 @@
 
 #include <unordered_map>
 
+#include "engine/core/Runtime.h"
+
 namespace engine {
 
 namespace {
+struct KindsOf {
+    std::unordered_map<const Component*, uint8_t> map;
+};
+
 std::unordered_map<const Component*, uint8_t>& Map() {
-    // Never destroyed: components leave it from their destructors, also at exit.
-    static auto* map = new std::unordered_map<const Component*, uint8_t>;
-    return *map;
+    return Runtime::Current().Get<KindsOf>().map;
 }
 }  // namespace
 

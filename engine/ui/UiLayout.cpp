@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 #include "engine/platform/Screen.h"
@@ -14,9 +15,19 @@
 namespace engine {
 
 namespace {
+struct LayoutState {
+    std::vector<Ref<SceneObject>> dirtyRoots;
+    int running = 0;
+    bool anyDirty = false;
+    Vector2 screen{};
+};
+
+LayoutState& L() {
+    return Runtime::Current().Get<LayoutState>();
+}
+
 std::vector<Ref<SceneObject>>& DirtyRoots() {
-    static std::vector<Ref<SceneObject>> roots;
-    return roots;
+    return L().dirtyRoots;
 }
 
 struct RunningScope {
@@ -60,39 +71,39 @@ void UiLayout::MarkDirty(SceneObject& object) {
         for (auto& r : roots)
             if (r.Get() == &t->Owner()) return;
     roots.emplace_back(root);
-    s_anyDirty = true;
+    L().anyDirty = true;
 }
 
 void UiLayout::CheckScreen() {
     Vector2 screen = Screen::Size();
-    if (screen == s_screen) return;
-    s_screen = screen;
+    if (screen == L().screen) return;
+    L().screen = screen;
     for (Canvas* canvas : Canvas::RootsInDrawOrder()) MarkDirty(canvas->Owner());
 }
 
 void UiLayout::EnsureUpdated() {
-    if (s_running > 0) return;
+    if (L().running > 0) return;
     CheckScreen();
-    if (!s_anyDirty) return;
+    if (!L().anyDirty) return;
     // A layout may mark further trees (a text resized); take them in the same call.
-    for (int round = 0; round < 4 && s_anyDirty; ++round) {
+    for (int round = 0; round < 4 && L().anyDirty; ++round) {
         std::vector<Ref<SceneObject>> roots;
         roots.swap(DirtyRoots());
-        s_anyDirty = false;
+        L().anyDirty = false;
         for (auto& r : roots)
             if (r && !r->IsDestroying()) LayoutTree(*r);
     }
 }
 
 void UiLayout::ForceUpdate(LayoutRect& rect) {
-    if (s_running > 0) return;
+    if (L().running > 0) return;
     CheckScreen();
     SceneObject& root = LayoutRoot(rect.Owner());
     auto& roots = DirtyRoots();
     std::erase_if(roots, [&](const Ref<SceneObject>& r) {
         return !r || r->Transform().IsChildOf(&root.Transform());
     });
-    s_anyDirty = !roots.empty();
+    L().anyDirty = !roots.empty();
     LayoutTree(root);
     EnsureUpdated();
 }
@@ -102,10 +113,8 @@ void UiLayout::ForceUpdateAll() {
     EnsureUpdated();
 }
 
-void UiLayout::Reset() {
-    DirtyRoots().clear();
-    s_anyDirty = false;
-    s_screen = {};
+bool UiLayout::IsLayingOut() {
+    return L().running > 0;
 }
 
 Rect UiLayout::LocalRectOf(const SceneObject* object) {
@@ -129,7 +138,7 @@ Vector2 UiLayout::PreferredSize(SceneObject& object) {
 }
 
 void UiLayout::LayoutTree(SceneObject& root) {
-    RunningScope running(s_running);
+    RunningScope running(L().running);
     const engine::Transform* parent = root.Transform().Parent();
     Rect parentRect = LocalRectOf(parent ? &parent->Owner() : nullptr);
     bool anyFit = false;

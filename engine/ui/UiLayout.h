@@ -32,18 +32,13 @@ public:
     static Rect LocalRectOf(const SceneObject* object);
     // Preferred size: a layout group's, else a text label's, else the current size.
     static Vector2 PreferredSize(SceneObject& object);
-    static bool IsLayingOut() { return s_running > 0; }
-    static void Reset();
+    static bool IsLayingOut();
 
 private:
     static void LayoutTree(SceneObject& root);
     static void Fit(SceneObject& node, bool& anyFit);
     static void Place(SceneObject& node, const Rect& parentRect);
     static void CheckScreen();
-
-    static inline int s_running = 0;
-    static inline bool s_anyDirty = false;
-    static inline Vector2 s_screen{};
 };
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #include "engine/ui/UiRaycaster.h"
 
+#include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/LayoutRect.h"
@@ -8,6 +9,15 @@
 namespace engine {
 
 namespace {
+// Reused: the router asks every frame.
+struct Scratch {
+    std::vector<UiDrawItem> items;
+};
+
+std::vector<UiDrawItem>& Items() {
+    return Runtime::Current().Get<Scratch>().items;
+}
+
 bool Hits(const UiDrawItem& item, Vector2 screen) {
     Graphic* g = item.graphic;
     if (!g->raycastTarget || !item.blocksRaycasts) return false;
@@ -18,7 +28,7 @@ bool Hits(const UiDrawItem& item, Vector2 screen) {
 }  // namespace
 
 std::vector<Graphic*> UiRaycaster::RaycastAll(Vector2 screen) {
-    static std::vector<UiDrawItem> items;  // reused: the router asks every frame
+    std::vector<UiDrawItem>& items = Items();
     UiDrawList::Collect(items);
     std::vector<Graphic*> hits;
     for (auto it = items.rbegin(); it != items.rend(); ++it)
@@ -27,7 +37,7 @@ std::vector<Graphic*> UiRaycaster::RaycastAll(Vector2 screen) {
 }
 
 Graphic* UiRaycaster::RaycastGraphic(Vector2 screen) {
-    static std::vector<UiDrawItem> items;
+    std::vector<UiDrawItem>& items = Items();
     UiDrawList::Collect(items);
     for (auto it = items.rbegin(); it != items.rend(); ++it)
         if (Hits(*it, screen)) return it->graphic;

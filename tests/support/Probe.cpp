@@ -1,5 +1,6 @@
 #include "Probe.h"
 
+#include "engine/core/Runtime.h"
 #include "engine/reflect/TypeRegistry.h"
 
 void Probe::Describe(engine::TypeBuilder<Probe>& type) {
@@ -17,9 +18,14 @@ void Probe::Describe(engine::TypeBuilder<Probe>& type) {
     type.Method("RecordText", &Probe::RecordText);
 }
 
+namespace {
+struct ProbeCalls {
+    std::vector<std::string> calls;
+};
+}  // namespace
+
 std::vector<std::string>& Probe::Calls() {
-    static std::vector<std::string> calls;
-    return calls;
+    return engine::Runtime::Current().Get<ProbeCalls>().calls;
 }
 
 std::vector<std::string> Probe::CallsOf(const std::string& label) {
@@ -35,8 +41,5 @@ engine::Sequence Probe::WaitThenNote(float seconds, std::string what) {
 }
 
 void RegisterProbe() {
-    static bool done = false;
-    if (done) return;
-    done = true;
     engine::TypeRegistry::Get().Add<Probe>("TestProbe");
 }

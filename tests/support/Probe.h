@@ -1,5 +1,5 @@
 // Probe: a test behaviour ("TestProbe" in scene data) that records its lifecycle calls and
-// bound method calls as "label:event" in Probe::Calls().
+// bound method calls as "label:event" in Probe::Calls() (one list per runtime).
 #pragma once
 #include <string>
 #include <vector>
@@ -49,5 +49,5 @@ public:
     bool noteFrames = false;
 };
 
-// Registers TestProbe once.
+// Registers TestProbe with the runtime's type registry.
 void RegisterProbe();

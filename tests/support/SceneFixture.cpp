@@ -11,19 +11,14 @@
 #include <fstream>
 
 #include "engine/Engine.h"
-#include "engine/core/Clock.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
-#include "engine/input/Input.h"
-#include "engine/input/PointerRouter.h"
-#include "engine/platform/Screen.h"
 #include "engine/platform/headless/ScreenTargets.h"
 #include "engine/platform/headless/ScriptedPointer.h"
 #include "engine/reflect/TypeRegistry.h"
 #include "engine/scene/Scenes.h"
 #include "engine/storage/Assets.h"
 #include "engine/storage/Files.h"
-#include "engine/storage/Prefs.h"
 #include "game/GameTypes.h"
 
 namespace fs = std::filesystem;
@@ -45,38 +40,9 @@ std::string MakeTempDir() {
 }
 }  // namespace
 
-void SceneFixture::InstallOnce() {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    engine::InstallEngineSystems();
-    game::RegisterGameTypes(engine::TypeRegistry::Get());
-    RegisterProbe();
-    RegisterSpawner();
-}
-
-void SceneFixture::ResetGlobals() {
-    engine::Engine::Get().SetBackend(nullptr);
-    engine::World::Get().Clear();
-    engine::Scenes::Reset();
-    engine::Time::Reset();
-    engine::Input::Reset();
-    engine::PointerRouter::Reset();
-    engine::ScriptedPointer::Reset();
-    engine::Prefs::Unload();
-    engine::Clock::UseReal();
-    engine::Screen::SetSize(540, 960);
-    engine::Screen::ClearSafeArea();
-    Probe::Calls().clear();
-}
-
-SceneFixture::SceneFixture() {
-    InstallOnce();
+SceneFixture::SceneFixture() : m_dataDir(MakeTempDir()) {
     engine::Log::SetEcho(false);
-    ResetGlobals();
-    engine::Assets::SetContentRoot(ContentRoot());
-    m_dataDir = MakeTempDir();
-    engine::Files::SetDataDir(m_dataDir);
+    Start();
 }
 
 SceneFixture::SceneFixture(std::string_view sceneJson) : SceneFixture() {
@@ -85,14 +51,25 @@ SceneFixture::SceneFixture(std::string_view sceneJson) : SceneFixture() {
 }
 
 SceneFixture::~SceneFixture() {
-    ResetGlobals();
-    engine::Files::SetDataDir({});
+    m_runtime.reset();
     std::error_code ec;
     fs::remove_all(m_dataDir, ec);
-    if (!m_contentDir.empty()) {
-        fs::remove_all(m_contentDir, ec);
-        engine::Assets::SetContentRoot(ContentRoot());
-    }
+    if (!m_contentDir.empty()) fs::remove_all(m_contentDir, ec);
+}
+
+void SceneFixture::Start() {
+    m_runtime.emplace();
+    engine::InstallEngineSystems();
+    game::RegisterGameTypes(engine::TypeRegistry::Get());
+    RegisterProbe();
+    RegisterSpawner();
+    engine::Assets::SetContentRoot(m_contentDir.empty() ? ContentRoot() : m_contentDir);
+    engine::Files::SetDataDir(m_dataDir);
+}
+
+void SceneFixture::Restart() {
+    m_runtime.reset();
+    Start();
 }
 
 void SceneFixture::WriteContent(const std::string& relativePath, std::string_view text) {

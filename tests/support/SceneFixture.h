@@ -1,12 +1,14 @@
 // SceneFixture: one test's world. Construct it at the top of a test (or hold it in a
-// test class); it clears World, Time, Input, Scenes and Prefs, points the data directory
-// at a fresh temporary folder, captures the log, and tears it all down again.
+// test class); it starts a fresh engine runtime with the engine's and the game's types,
+// points the data directory at a fresh temporary folder, captures the log, and ends the
+// runtime again.
 //
 //   SceneFixture scene(R"({ "objects": [ ... ] })");
 //   scene.TapObject("Key");
 //   scene.Step();
 //   EXPECT_FALSE(scene.Object("Key").IsActiveSelf());
 #pragma once
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -15,6 +17,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Math.h"
 #include "engine/core/Result.h"
+#include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
 
 class SceneFixture {
@@ -31,6 +34,9 @@ public:
 
     // Builds a scene now, replacing the loaded one; the error text when it does not load.
     engine::Result<void> Load(std::string_view sceneJson, const std::string& name = kSceneName);
+    // A new run of the game on the same data and content folders: the runtime ends (every
+    // object with it) and a fresh one starts; only what reached the files is kept.
+    void Restart();
     // The content's own scene list and scene NAME from it (the built content by default).
     engine::Result<void> LoadContentScene(const std::string& name);
     // Registers scenes for Scenes::Load: the list (in order) and the text of each.
@@ -71,13 +77,11 @@ public:
     }
     const std::string& DataDir() const { return m_dataDir; }
 
-    // Engine and game types registered, engine hooks installed (once per process).
-    static void InstallOnce();
-    // Clears every piece of global state the engine keeps.
-    static void ResetGlobals();
-
 private:
-    engine::LogCapture m_log;
+    void Start();
+
+    engine::LogCapture m_log;  // outlives the runtime: its teardown may log
+    std::optional<engine::Runtime> m_runtime;
     std::string m_dataDir;
     std::string m_contentDir;
     double m_dt = 1.0 / 60.0;

@@ -20,8 +20,5 @@ void Spawner::OnDestroyed() {
 }
 
 void RegisterSpawner() {
-    static bool done = false;
-    if (done) return;
-    done = true;
     engine::TypeRegistry::Get().Add<Spawner>("TestSpawner");
 }

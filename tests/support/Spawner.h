@@ -21,5 +21,5 @@ protected:
     void OnDestroyed() override;
 };
 
-// Registers TestSpawner once.
+// Registers TestSpawner with the runtime's type registry.
 void RegisterSpawner();

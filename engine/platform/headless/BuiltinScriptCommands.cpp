@@ -110,9 +110,6 @@ Result<void> NeedName(const ScriptLine& line) {
 }  // namespace
 
 void RegisterBuiltinScriptCommands() {
-    static bool done = false;
-    if (done) return;
-    done = true;
     auto add = [](const char* name, ScriptCommand c) {
         ScriptRunner::RegisterCommand(name, std::move(c));
     };

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 #include "engine/platform/RunLimits.h"
 #include "engine/storage/Files.h"
@@ -12,9 +13,18 @@
 namespace engine {
 
 namespace {
+struct CommandTable {
+    std::map<std::string, ScriptCommand> commands;
+    bool builtinsAdded = false;
+};
+
 std::map<std::string, ScriptCommand>& Table() {
-    static std::map<std::string, ScriptCommand> table;
-    return table;
+    CommandTable& table = Runtime::Current().Get<CommandTable>();
+    if (!table.builtinsAdded) {
+        table.builtinsAdded = true;  // first: adding them comes back here
+        RegisterBuiltinScriptCommands();
+    }
+    return table.commands;
 }
 
 bool ParseSeconds(const std::string& word, double& out) {
@@ -50,7 +60,6 @@ Result<std::unique_ptr<ScriptRunner>> ScriptRunner::Load(const std::string& path
 
 Result<std::unique_ptr<ScriptRunner>> ScriptRunner::Parse(const std::string& name,
                                                           const std::string& text) {
-    RegisterBuiltinScriptCommands();
     std::vector<ScriptLine> lines;
     std::istringstream in(text);
     std::string raw;

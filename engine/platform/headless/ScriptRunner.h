@@ -78,7 +78,7 @@ private:
     std::optional<std::string> m_failure;
 };
 
-// Registers the built-in commands (idempotent); ScriptRunner::Load calls it.
+// Registers the built-in commands; the runtime's command table does so when it is made.
 void RegisterBuiltinScriptCommands();
 
 }  // namespace engine

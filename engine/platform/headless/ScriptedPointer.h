@@ -3,6 +3,7 @@
 // A move while nothing is pressed moves the hovering mouse instead.
 #pragma once
 #include "engine/core/Math.h"
+#include "engine/core/Runtime.h"
 
 namespace engine {
 
@@ -11,14 +12,16 @@ public:
     static void Down(Vector2 screen);
     static void Move(Vector2 screen);
     static void Up(Vector2 screen);
-    static void Up() { Up(s_position); }
-    static bool IsDown() { return s_down; }
-    static Vector2 Position() { return s_position; }
-    static void Reset();
+    static void Up() { Up(S().position); }
+    static bool IsDown() { return S().down; }
+    static Vector2 Position() { return S().position; }
 
 private:
-    static inline bool s_down = false;
-    static inline Vector2 s_position{};
+    struct State {
+        bool down = false;
+        Vector2 position{};
+    };
+    static State& S() { return Runtime::Current().Get<State>(); }
 };
 
 }  // namespace engine

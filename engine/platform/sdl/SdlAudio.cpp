@@ -12,9 +12,10 @@ namespace engine {
 namespace {
 SDL_AudioDeviceID g_device = 0;
 
-void Pull(void*, Uint8* stream, int length) {
+// The device thread gets the runtime's mixer as user data; it never looks up the runtime.
+void Pull(void* mixer, Uint8* stream, int length) {
     int frames = length / static_cast<int>(sizeof(float) * Mixer::kChannels);
-    Mixer::Get().Mix(reinterpret_cast<float*>(stream), frames);
+    static_cast<Mixer*>(mixer)->Mix(reinterpret_cast<float*>(stream), frames);
 }
 }  // namespace
 
@@ -30,6 +31,7 @@ bool OpenSdlAudio() {
     want.channels = Mixer::kChannels;
     want.samples = 1024;  // about 23 ms: short enough for taps to feel immediate
     want.callback = Pull;
+    want.userdata = &Mixer::Get();
     SDL_AudioSpec have{};
     // No changes allowed: SDL converts to whatever the hardware wants.
     g_device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);

@@ -2,6 +2,7 @@
 
 #include "engine/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/reflect/TypeRegistry.h"
@@ -31,13 +32,8 @@ struct AnimationFixture : ::testing::Test {
     void SetUp() override {
         InstallEngineSystems();
         TypeRegistry::Get().Add<Receiver>("AnimTestReceiver");
-        World::Get().Clear();
-        Time::Reset();
     }
-    void TearDown() override {
-        World::Get().Clear();
-        Time::Reset();
-    }
+    Runtime runtime;
 
     // An object with a controller read from `statesJson`, built like a scene object: fields
     // first, then its lifecycle. `children` are made under it, inactive when named with '!'.

@@ -9,6 +9,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/Mixer.h"
 #include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 
@@ -81,17 +82,8 @@ std::vector<float> MixLeft(int frames) {
 }
 
 struct AudioFixture : ::testing::Test {
-    void SetUp() override {
-        InstallEngineSystems();
-        World::Get().Clear();
-        Time::Reset();
-        Mixer::Get().StopAll();
-    }
-    void TearDown() override {
-        World::Get().Clear();
-        Time::Reset();
-        Mixer::Get().StopAll();
-    }
+    void SetUp() override { InstallEngineSystems(); }
+    Runtime runtime;
     AudioSource& MakeSource(const std::string& name = "speaker") {
         return World::Get().CreateObject(name).AddComponent<AudioSource>();
     }

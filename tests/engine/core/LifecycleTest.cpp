@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/Engine.h"
+#include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 
@@ -27,12 +28,8 @@ public:
 };
 
 struct Lifecycle : ::testing::Test {
-    void SetUp() override {
-        World::Get().Clear();
-        Time::Reset();
-        g_calls.clear();
-    }
-    void TearDown() override { World::Get().Clear(); }
+    void SetUp() override { g_calls.clear(); }
+    Runtime runtime;
 };
 }  // namespace
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/core/Runtime.h"
 #include "engine/core/World.h"
 #include "engine/reflect/TypeRegistry.h"
 
@@ -52,8 +53,8 @@ struct Ctx : LoadContext {
 }  // namespace
 
 TEST(ReflectSmoke, ReadsFieldsAndBindsCalls) {
+    Runtime runtime;
     TypeRegistry::Get().Add<Thing>("Thing");
-    World::Get().Clear();
     SceneObject& o = World::Get().CreateObject("x");
     auto& thing = o.AddComponent<Thing>();
     Ctx ctx;
@@ -87,5 +88,4 @@ TEST(ReflectSmoke, ReadsFieldsAndBindsCalls) {
     ASSERT_FALSE(bad.Ok());
     EXPECT_EQ(bad.ErrorText(),
               "test.json, object 'x', at $.count: expected an integer, found a string");
-    World::Get().Clear();
 }

@@ -151,6 +151,5 @@ TEST_F(Script, StandInCommandsWarnUntilAModuleRegistersThem) {
                }});
     Use("0 ad close\n");
     scene.Step();
-    ScriptRunner::RegisterCommand("ad", previous);
     EXPECT_EQ(seen, std::vector<std::string>{"close"});
 }

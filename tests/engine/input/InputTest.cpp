@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
+#include "engine/core/Runtime.h"
 #include "engine/input/Input.h"
 
 using namespace engine;
 
 namespace {
 struct InputFrames : ::testing::Test {
-    void SetUp() override { Input::Reset(); }
-    void TearDown() override { Input::Reset(); }
+    Runtime runtime;
 };
 }  // namespace
 

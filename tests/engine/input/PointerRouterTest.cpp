@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/Engine.h"
+#include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
@@ -81,10 +82,6 @@ SceneObject* TestUiRaycaster(Vector2 screen) {
 struct Routing : ::testing::Test {
     void SetUp() override {
         InstallEngineSystems();
-        World::Get().Clear();
-        Time::Reset();
-        Input::Reset();
-        PointerRouter::Reset();
         PointerRouter::SetUiRaycaster(TestUiRaycaster);
         Screen::SetSize(100, 100);
         SceneObject& cam = World::Get().CreateObject("camera");
@@ -94,14 +91,7 @@ struct Routing : ::testing::Test {
         c.SetOrthographicSize(5);
         g_log.clear();
     }
-    void TearDown() override {
-        World::Get().Clear();
-        Input::Reset();
-        PointerRouter::SetUiRaycaster(nullptr);
-        PointerRouter::Reset();
-        Screen::SetSize(540, 960);
-        Time::Reset();
-    }
+    Runtime runtime;
 
     Probe& Target(const std::string& name, Vector2 at, int order = 0, float z = 0,
                   Vector2 size = {2, 2}, SceneObject* parent = nullptr) {

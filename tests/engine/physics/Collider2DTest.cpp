@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/physics/BoxCollider2D.h"
@@ -15,11 +16,7 @@ using namespace engine;
 namespace {
 
 struct Colliders2D : ::testing::Test {
-    void SetUp() override {
-        World::Get().Clear();
-        Time::Reset();
-    }
-    void TearDown() override { World::Get().Clear(); }
+    Runtime runtime;
 
     SceneObject& Object(const std::string& name, Vector3 pos = {}, float angle = 0,
                         Vector3 scale = {1, 1, 1}, SceneObject* parent = nullptr) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/core/Runtime.h"
 #include "engine/core/World.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Physics.h"
@@ -9,8 +10,7 @@ using namespace engine;
 
 namespace {
 struct Physics3D : ::testing::Test {
-    void SetUp() override { World::Get().Clear(); }
-    void TearDown() override { World::Get().Clear(); }
+    Runtime runtime;
 };
 }  // namespace
 

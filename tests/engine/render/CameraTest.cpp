@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/core/Runtime.h"
 #include "engine/core/World.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/Camera.h"
@@ -9,14 +10,8 @@ using namespace engine;
 namespace {
 
 struct Cameras : ::testing::Test {
-    void SetUp() override {
-        World::Get().Clear();
-        Screen::SetSize(800, 400);  // aspect 2
-    }
-    void TearDown() override {
-        World::Get().Clear();
-        Screen::SetSize(540, 960);
-    }
+    void SetUp() override { Screen::SetSize(800, 400); }  // aspect 2
+    Runtime runtime;
     Camera& Make(const std::string& name, Vector3 pos, Vector3 euler = {}) {
         SceneObject& o = World::Get().CreateObject(name);
         o.Transform().SetPosition(pos);

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/core/Runtime.h"
 #include "engine/core/World.h"
 #include "engine/render/Material.h"
 #include "engine/render/SpriteRenderer.h"
@@ -33,23 +34,15 @@ void WritePng(const fs::path& path, int w, int h) {
 }
 
 struct Sprites : ::testing::Test {
+    Runtime runtime;
     fs::path root;
-    std::string oldRoot;
     void SetUp() override {
-        World::Get().Clear();
         root = fs::temp_directory_path() / ("glimwise_sprites_" + std::to_string(::getpid()));
         fs::create_directories(root / "art");
         WritePng(root / "art/pic.png", 200, 100);
-        oldRoot = Assets::ContentRoot();
         Assets::SetContentRoot(root.string());
-        Assets::ClearCache();
     }
-    void TearDown() override {
-        World::Get().Clear();
-        Assets::ClearCache();
-        Assets::SetContentRoot(oldRoot);
-        fs::remove_all(root);
-    }
+    void TearDown() override { fs::remove_all(root); }
     void Write(const std::string& rel, const std::string& text) {
         std::ofstream(root / rel) << text;
     }

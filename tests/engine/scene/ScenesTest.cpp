@@ -31,7 +31,7 @@ struct ScenesTest : ::testing::Test {
 }  // namespace
 
 TEST_F(ScenesTest, LoadTakesEffectAtTheEndOfTheFrameInContractOrder) {
-    Scenes::AfterLoad.AddListener(
+    Scenes::AfterLoad().AddListener(
         [] { Probe::Calls().push_back(std::string("after-load:") + Scenes::Active().name); });
     Scenes::Load("Stage1");
     EXPECT_EQ(Scenes::Active().name, "Title");  // nothing yet
@@ -181,7 +181,7 @@ TEST_P(BackgroundLoad, HoldsActivationUntilAllowed) {
 // activated in the frame that asked.
 TEST_P(BackgroundLoad, ProgressOnlyGrowsAndTheSceneComesAFrameLaterAtTheEarliest) {
     std::shared_ptr<SceneLoadOperation> op;
-    Scenes::AfterLoad.AddListener([&] {
+    Scenes::AfterLoad().AddListener([&] {
         if (!op) op = Scenes::LoadInBackground("Stage1");
     });
     Scenes::Load("Title");
@@ -271,10 +271,10 @@ TEST_P(BackgroundLoad, SceneSwitchesAndTeardownWhileAReadIsInFlightAreSafe) {
     EXPECT_EQ(Scenes::Active().name, "Big");
     EXPECT_NE(scene.Find("BigLast"), nullptr);
 
-    // Torn down mid-read: Reset waits for the worker, and the result it leaves queued
-    // finds nothing to finish once a new test world runs.
+    // Torn down mid-read: the runtime's end waits for the worker, and the result it leaves
+    // queued goes with that runtime; the next one never sees it.
     auto orphan = Scenes::LoadInBackground("Big");
-    Scenes::Reset();
+    scene.Restart();
     scene.SetScenes({{"Title", SceneWithProbe("TitleObject", "title")}});
     ASSERT_TRUE(Scenes::LoadNow("Title").Ok());
     scene.Step(3);

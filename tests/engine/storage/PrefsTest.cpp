@@ -32,7 +32,7 @@ TEST(Prefs, ValuesSurviveSaveAndReloadWithTheirTypes) {
     ASSERT_TRUE(Prefs::Save());
     EXPECT_TRUE(env.Log().ContainsSubstring("prefs-save"));
 
-    Prefs::Unload();
+    env.Restart();
     EXPECT_EQ(Prefs::GetInt("HintCount"), -2147483647 - 1);
     EXPECT_EQ(Prefs::GetString("LAST_GAME_SCENE"), "Stage7 \"quoted\" ステージ");
     // A key read with the other type gives the default.
@@ -46,7 +46,7 @@ TEST(Prefs, ValuesSurviveSaveAndReloadWithTheirTypes) {
     Prefs::DeleteAll();
     EXPECT_FALSE(Prefs::HasKey("LAST_GAME_SCENE"));
     ASSERT_TRUE(Prefs::Save());
-    Prefs::Unload();
+    env.Restart();
     EXPECT_FALSE(Prefs::HasKey("AD_COUNTER"));
 }
 
@@ -60,7 +60,7 @@ TEST(Prefs, SaveReplacesTheFileAtomicallyAndLeavesNoTemporaryFiles) {
     for (auto& e : fs::directory_iterator(env.DataDir()))
         names.push_back(e.path().filename().string());
     EXPECT_EQ(names, std::vector<std::string>{"prefs.json"});
-    Prefs::Unload();
+    env.Restart();
     EXPECT_EQ(Prefs::GetInt("A"), 2);
 }
 
@@ -93,7 +93,7 @@ TEST(Prefs, AnUnreadableFileIsSetAsideNumberedAndReadsAsEmpty) {
         SCOPED_TRACE(bad[i]);
         WriteFile(path, bad[i]);
         env.Log().Clear();
-        Prefs::Unload();
+        env.Restart();
         EXPECT_FALSE(Prefs::HasKey("A"));
         std::string aside =
             i == 0 ? "prefs.json.corrupt" : "prefs.json.corrupt." + std::to_string(i);
@@ -106,7 +106,7 @@ TEST(Prefs, AnUnreadableFileIsSetAsideNumberedAndReadsAsEmpty) {
     // The store works on afterwards.
     Prefs::SetInt("A", 4);
     ASSERT_TRUE(Prefs::Save());
-    Prefs::Unload();
+    env.Restart();
     EXPECT_EQ(Prefs::GetInt("A"), 4);
     EXPECT_EQ(ReadFile(Files::Join(env.DataDir(), "prefs.json.corrupt")), bad[0]);
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/Engine.h"
+#include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/reflect/LoadContext.h"
@@ -35,17 +36,8 @@ private:
 };
 
 struct TweenFixture : ::testing::Test {
-    void SetUp() override {
-        InstallEngineSystems();
-        World::Get().Clear();
-        Time::Reset();
-        Tween::KillAll();
-    }
-    void TearDown() override {
-        Tween::KillAll();
-        World::Get().Clear();
-        Time::Reset();
-    }
+    void SetUp() override { InstallEngineSystems(); }
+    Runtime runtime;
     static void Steps(int n, double dt) {
         for (int i = 0; i < n; ++i) Engine::Get().Step(dt);
     }

@@ -1,9 +1,10 @@
-// A process may end with scene objects still alive (the world is a static): their
-// components leave the engine's registries from their destructors, which must still work.
+// A process may end (exit) while a runtime still holds scene objects: nothing static may
+// refer into it, so the exit runs no destructor that touches the objects or their registries.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
+#include "engine/core/Runtime.h"
 #include "engine/core/World.h"
 #include "engine/render/AnimationController.h"
 #include "engine/ui/Canvas.h"
@@ -17,6 +18,7 @@ TEST(ExitDeathTest, ObjectsStillAliveAtExitLeaveTheirRegistriesSafely) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
+            new Runtime;  // never ended
             SceneObject& canvas = World::Get().CreateObject("Canvas");
             canvas.AddComponent<Canvas>();
             SceneObject& row = World::Get().CreateObject("Row", &canvas.Transform());

@@ -25,7 +25,6 @@ class TextTest : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!fs::exists(kLatin) || !fs::exists(kCjk)) GTEST_SKIP() << "system fonts missing";
-        m_previousRoot = engine::Assets::ContentRoot();
         m_root = fs::temp_directory_path() / ("glimwise-ui-fonts-" + std::to_string(::getpid()));
         fs::create_directories(m_root / "fonts");
         fs::create_symlink(kLatin, m_root / "fonts/DejaVuSans.ttf");
@@ -34,23 +33,17 @@ protected:
         UseRoot(m_root.string());
     }
     void TearDown() override {
-        if (m_root.empty()) return;
-        UseRoot(m_previousRoot);
-        fs::remove_all(m_root);
+        if (!m_root.empty()) fs::remove_all(m_root);
     }
-    static void UseRoot(const std::string& root) {
-        engine::Assets::SetContentRoot(root);
-        engine::Assets::ClearCache();
-        Font::ResetShared();
-    }
+    static void UseRoot(const std::string& root) { engine::Assets::SetContentRoot(root); }
     static const Font& Latin() {
         auto font = engine::Assets::Load<Font>("fonts/DejaVuSans.ttf");
         EXPECT_TRUE(font) << font.ErrorText();
         return *font.Value();
     }
 
+    SceneFixture m_scene;
     fs::path m_root;
-    std::string m_previousRoot;
 };
 
 std::u32string LineText(const engine::TextLine& line) {
@@ -137,9 +130,8 @@ TEST_F(TextTest, RasterisesBothScriptsIntoCoverage) {
 }
 
 TEST_F(TextTest, LabelsSizeTheirRectanglesAndCacheTheirBitmap) {
-    SceneFixture scene;
+    SceneFixture& scene = m_scene;
     engine::Screen::SetSize(1080, 1920);
-    UseRoot(m_root.string());
     auto r = scene.Load(Scene({
         CanvasObj("canvas"),
         Obj("title", "canvas",

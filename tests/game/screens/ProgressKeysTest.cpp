@@ -31,7 +31,7 @@ TEST(ProgressKeysTest, WritesUseTheFixedKeysAndSurviveARestart) {
     ProgressKeys::SetNextStageIndex(4, false);
     ProgressKeys::Save();
 
-    engine::Prefs::Unload();  // a new run reads the file
+    fixture.Restart();  // a new run reads the file
     EXPECT_EQ(engine::Prefs::GetInt("LAST_UNLOCKED_STAGE", -1), 9);
     EXPECT_EQ(engine::Prefs::GetString("LAST_GAME_SCENE"), "Stage7");
     EXPECT_EQ(engine::Prefs::GetInt("CURRENT_STAGE", -1), 4);
@@ -43,6 +43,6 @@ TEST(ProgressKeysTest, WritesUseTheFixedKeysAndSurviveARestart) {
 TEST(ProgressKeysTest, AnUnsavedWriteIsNotOnDisk) {
     SceneFixture fixture;
     ProgressKeys::SetAdCounter(5, false);
-    engine::Prefs::Unload();
+    fixture.Restart();
     EXPECT_EQ(ProgressKeys::AdCounter(), 0);
 }

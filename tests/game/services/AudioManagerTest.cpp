@@ -5,6 +5,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/Mixer.h"
 #include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "game/services/AudioManager.h"
@@ -29,16 +30,9 @@ struct AudioManagerTest : ::testing::Test {
     void SetUp() override {
         engine::Log::SetEcho(false);
         engine::InstallEngineSystems();
-        World::Get().Clear();
-        engine::Time::Reset();
-        engine::Mixer::Get().StopAll();
     }
-    void TearDown() override {
-        World::Get().Clear();
-        engine::Mixer::Get().StopAll();
-        engine::Time::Reset();
-        engine::Log::SetEcho(true);
-    }
+    void TearDown() override { engine::Log::SetEcho(true); }
+    engine::Runtime runtime;
 
     // An audio manager with a music source and one effect source per name, built at once.
     AudioManager& MakeManager(const std::vector<std::string>& names, Asset<AudioClip> title = {}) {
@@ -169,8 +163,8 @@ TEST_F(AudioManagerTest, TheCheerLeavesStoppedMusicStoppedAndResumesMusicThatWas
 }
 
 TEST(InputBlockerManagerTest, StartsHiddenAndTheLatestManagerIsTheInstance) {
+    engine::Runtime runtime;
     auto& world = World::Get();
-    world.Clear();
     engine::SceneObject& blocker = world.CreateObject("Blocker");
     engine::SceneObject& holder = world.CreateUnbuilt("Blockers", world.NewSceneId());
     auto& manager = holder.AddComponent<game::InputBlockerManager>();

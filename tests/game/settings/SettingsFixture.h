@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
 #include "engine/storage/Assets.h"
 #include "engine/storage/Files.h"
 #include "game/settings/GlobalSetting.h"
@@ -24,7 +25,6 @@ protected:
     }
     void TearDown() override {
         game::GlobalSetting::ResetForTests();
-        engine::Assets::ClearCache();
         std::error_code ec;
         std::filesystem::remove_all(m_dataDir, ec);
         if (!m_contentDir.empty()) std::filesystem::remove_all(m_contentDir, ec);
@@ -40,7 +40,6 @@ protected:
 
     void UseRealContent() {
         engine::Assets::SetContentRoot(std::string(GLIMWISE_SOURCE_DIR) + "/content");
-        engine::Assets::ClearCache();
     }
     // A content root holding only the given default-settings asset (none when empty).
     void UseContentWithAsset(const std::string& assetJson) {
@@ -51,7 +50,6 @@ protected:
                       assetJson);
         }
         engine::Assets::SetContentRoot(m_contentDir);
-        engine::Assets::ClearCache();
     }
 
     // A new process: memory forgotten, the files stay.
@@ -79,6 +77,7 @@ protected:
         return n;
     }
 
+    engine::Runtime m_runtime;
     std::string m_dataDir;
     std::string m_contentDir;
 };

@@ -2,6 +2,7 @@
 
 #include "StageFixture.h"
 #include "engine/core/Random.h"
+#include "engine/core/Runtime.h"
 #include "engine/ui/LayoutRect.h"
 #include "engine/ui/TextLabel.h"
 #include "game/stage_play/HiddenObjUI.h"
@@ -79,6 +80,7 @@ TEST(TooltipChoice, LineByTypeAndLanguage) {
 }
 
 TEST(TooltipChoice, RandomDrawsEveryLineAndCanRepeat) {
+    engine::Runtime runtime;  // the random generator is the runtime's
     engine::Random::Seed(3);
     std::map<std::string, int> seen;
     for (int i = 0; i < 60; ++i)

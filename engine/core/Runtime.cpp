@@ -1,0 +1,80 @@
+#include "engine/core/Runtime.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+
+#include "engine/core/World.h"
+
+namespace engine {
+
+namespace {
+[[noreturn]] void Fatal(const char* message) {
+    std::fprintf(stderr, "engine::Runtime: %s\n", message);
+    std::fflush(stderr);
+    std::abort();
+}
+
+// Guards the live runtime's slot bookkeeping; recursive because a slot's constructor may
+// make the slots it needs.
+std::recursive_mutex g_slotMutex;
+
+// Objects created by OnDestroyed during a clear need another one; a few rounds at most.
+constexpr int kMaxClearRounds = 8;
+}  // namespace
+
+Runtime::Runtime() {
+    if (s_current) Fatal("a second runtime was created while one is alive");
+    s_current = this;
+}
+
+Runtime::~Runtime() {
+    if (World* world = Find<World>())
+        for (int round = 0; round == 0 || (round < kMaxClearRounds && world->ObjectCount() > 0);
+             ++round)
+            world->Clear();
+    // A destructor that makes a new slot puts it at the end, so it goes next. The lock is
+    // not held while a slot is destroyed: it may wait for a worker that still needs a slot.
+    for (;;) {
+        void* p = nullptr;
+        FreeFn free = nullptr;
+        {
+            std::lock_guard lock(g_slotMutex);
+            if (m_order.empty()) break;
+            uint32_t id = m_order.back();
+            m_order.pop_back();
+            p = m_slots[id].exchange(nullptr, std::memory_order_acq_rel);
+            m_destroyed[id] = true;
+            free = m_free[id];
+        }
+        free(p);
+    }
+    s_current = nullptr;
+}
+
+uint32_t Runtime::NextSlotId() {
+    static std::atomic<uint32_t> next{0};
+    uint32_t id = next.fetch_add(1);
+    if (id >= kMaxSlots) Fatal("more slot types than kMaxSlots");
+    return id;
+}
+
+void Runtime::NoRuntime() {
+    Fatal("engine state was used with no runtime alive (create an engine::Runtime first)");
+}
+
+void* Runtime::Create(uint32_t id, MakeFn make, FreeFn free) {
+    std::lock_guard lock(g_slotMutex);
+    if (void* p = m_slots[id].load(std::memory_order_acquire)) return p;  // made meanwhile
+    if (m_destroyed[id]) Fatal("a slot was used after the runtime destroyed it");
+    if (m_making[id]) Fatal("a slot's constructor needs its own slot");
+    m_making[id] = true;
+    void* p = make();
+    m_making[id] = false;
+    m_free[id] = free;
+    m_order.push_back(id);
+    m_slots[id].store(p, std::memory_order_release);
+    return p;
+}
+
+}  // namespace engine
