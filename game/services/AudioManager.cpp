@@ -38,6 +38,11 @@ void AudioManager::OnCreated() {
     if (!bgmSource || !bgmSource->IsPlaying()) PlayBGM(titleBGM);
 }
 
+// The instance ends with its object, at the latest when the runtime does.
+void AudioManager::OnDestroyed() {
+    if (s_instance.Is(this)) s_instance.Reset();
+}
+
 void AudioManager::PlayTitleBGM() {
     PlayBGM(titleBGM);
 }

@@ -43,6 +43,7 @@ public:
 
 protected:
     void OnCreated() override;
+    void OnDestroyed() override;
 
 private:
     void PlayBGM(const engine::Asset<engine::AudioClip>& clip);

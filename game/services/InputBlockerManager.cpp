@@ -14,6 +14,11 @@ void InputBlockerManager::OnCreated() {
     if (inputBlocker) inputBlocker->SetActive(false);
 }
 
+// The instance ends with its object, at the latest when the runtime does.
+void InputBlockerManager::OnDestroyed() {
+    if (Instance.Is(this)) Instance.Reset();
+}
+
 void InputBlockerManager::SetBlockerActive(bool isActive) {
     if (inputBlocker) inputBlocker->SetActive(isActive);
 }

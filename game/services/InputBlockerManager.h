@@ -21,6 +21,7 @@ public:
 
 protected:
     void OnCreated() override;
+    void OnDestroyed() override;
 };
 
 }  // namespace game

@@ -67,6 +67,11 @@ void LevelManager::OnFirstFrame() {
     if (Canvas) Canvas->SetActive(true);
 }
 
+// The instance ends with its object, at the latest when the runtime does.
+void LevelManager::OnDestroyed() {
+    if (LevelManagerInstance.Is(this)) LevelManagerInstance.Reset();
+}
+
 void LevelManager::BuildDictionary() {
     TargetObjDic = TargetObjMap();
     for (const engine::Ref<HiddenObj>& target : TargetObjs)

@@ -79,6 +79,7 @@ public:
 
 protected:
     void OnFirstFrame() override;
+    void OnDestroyed() override;
 
 private:
     void BuildDictionary();

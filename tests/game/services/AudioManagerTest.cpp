@@ -185,3 +185,19 @@ TEST(InputBlockerManagerTest, StartsHiddenAndTheLatestManagerIsTheInstance) {
     world.Clear();
     EXPECT_FALSE(game::InputBlockerManager::Instance);
 }
+
+TEST(SingleInstancesTest, EndWithTheirRunAndTheNextRunsManagersTakeTheirPlace) {
+    engine::Log::SetEcho(false);
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        engine::Runtime runtime;
+        auto& world = World::Get();
+        auto& audio = world.CreateObject("Audio").AddComponent<AudioManager>();
+        auto& blocker = world.CreateObject("Blockers").AddComponent<game::InputBlockerManager>();
+        EXPECT_EQ(AudioManager::Instance(), &audio) << "not refused as a second manager";
+        EXPECT_EQ(game::InputBlockerManager::Instance.Get(), &blocker);
+    }
+    EXPECT_EQ(AudioManager::Instance(), nullptr);
+    EXPECT_FALSE(game::InputBlockerManager::Instance.WasSet());
+    engine::Log::SetEcho(true);
+}

@@ -27,6 +27,15 @@ TEST_F(LevelManagerTest, KeysEveryPresentTargetInTheDesignersOrderAndListsThem) 
     EXPECT_FALSE(m_scene.Object("VPanel").IsActiveSelf());
 }
 
+TEST_F(LevelManagerTest, TheInstanceEndsWithItsRun) {
+    Load();
+    ASSERT_EQ(LevelManager::LevelManagerInstance.Get(), &Level());
+    m_scene.Restart();
+    EXPECT_FALSE(LevelManager::LevelManagerInstance.WasSet());
+    Load();  // the next run's manager takes the place
+    EXPECT_EQ(LevelManager::LevelManagerInstance.Get(), &Level());
+}
+
 TEST_F(LevelManagerTest, ARandomSubsetFollowsTheOrderOfTheDraw) {
     levelFields["IsRandomItem"] = true;
     levelFields["MaxRandomItem"] = 3;
