@@ -9,7 +9,7 @@
 namespace engine {
 
 Engine& Engine::Get() {
-    return Runtime::Current().Get<Engine>();
+    return Runtime::Get<Engine>();
 }
 
 void Engine::AddHook(FramePhase phase, std::function<void()> hook) {

@@ -79,7 +79,7 @@ struct Installed {
 }  // namespace
 
 void InstallEngineSystems() {
-    bool& installed = Runtime::Current().Get<Installed>().done;
+    bool& installed = Runtime::Get<Installed>().done;
     if (installed) return;
     installed = true;
     RegisterEngineTypes(TypeRegistry::Get());

@@ -28,7 +28,7 @@ private:
 Mixer::Mixer() : m_streamBlock(static_cast<size_t>(kStreamBlockFrames) * 2) {}
 
 Mixer& Mixer::Get() {
-    return Runtime::Current().Get<Mixer>();
+    return Runtime::Get<Mixer>();
 }
 
 Mixer::Voice* Mixer::Find(VoiceId id) {

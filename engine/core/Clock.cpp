@@ -18,7 +18,7 @@ struct FakeClock {
 };
 
 FakeClock& Fake() {
-    return Runtime::Current().Get<FakeClock>();
+    return Runtime::Get<FakeClock>();
 }
 
 // Days from civil date (proleptic Gregorian), after H. Hinnant.

@@ -13,7 +13,7 @@ struct Generator {
 };
 
 std::mt19937_64& Gen() {
-    return Runtime::Current().Get<Generator>().gen;
+    return Runtime::Get<Generator>().gen;
 }
 }  // namespace
 

@@ -14,7 +14,7 @@ struct Queue {
 };
 
 Queue& Q() {
-    return Runtime::Current().Get<Queue>();
+    return Runtime::Get<Queue>();
 }
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <utility>
 
 #include "engine/core/World.h"
 
@@ -36,18 +37,19 @@ Runtime::~Runtime() {
     // A destructor that makes a new slot puts it at the end, so it goes next. The lock is
     // not held while a slot is destroyed: it may wait for a worker that still needs a slot.
     for (;;) {
-        void* p = nullptr;
+        void* object = nullptr;
         FreeFn free = nullptr;
         {
             std::lock_guard lock(g_slotMutex);
             if (m_order.empty()) break;
-            uint32_t id = m_order.back();
+            Slot& slot = m_slots[m_order.back()];
             m_order.pop_back();
-            p = m_slots[id].exchange(nullptr, std::memory_order_acq_rel);
-            m_destroyed[id] = true;
-            free = m_free[id];
+            slot.cache->store(nullptr, std::memory_order_release);
+            slot.destroyed = true;
+            object = std::exchange(slot.object, nullptr);
+            free = slot.free;
         }
-        free(p);
+        free(object);
     }
     s_current = nullptr;
 }
@@ -63,18 +65,21 @@ void Runtime::NoRuntime() {
     Fatal("engine state was used with no runtime alive (create an engine::Runtime first)");
 }
 
-void* Runtime::Create(uint32_t id, MakeFn make, FreeFn free) {
+void* Runtime::Create(uint32_t id, std::atomic<void*>& cache, MakeFn make, FreeFn free) {
     std::lock_guard lock(g_slotMutex);
-    if (void* p = m_slots[id].load(std::memory_order_acquire)) return p;  // made meanwhile
-    if (m_destroyed[id]) Fatal("a slot was used after the runtime destroyed it");
-    if (m_making[id]) Fatal("a slot's constructor needs its own slot");
-    m_making[id] = true;
-    void* p = make();
-    m_making[id] = false;
-    m_free[id] = free;
+    Slot& slot = m_slots[id];
+    if (slot.object) return slot.object;  // made meanwhile, by another thread
+    if (slot.destroyed) Fatal("a slot was used after the runtime destroyed it");
+    if (slot.making) Fatal("a slot's constructor needs its own slot");
+    slot.making = true;
+    void* object = make();
+    slot.making = false;
+    slot.object = object;
+    slot.cache = &cache;
+    slot.free = free;
     m_order.push_back(id);
-    m_slots[id].store(p, std::memory_order_release);
-    return p;
+    cache.store(object, std::memory_order_release);
+    return object;
 }
 
 }  // namespace engine

@@ -2,7 +2,7 @@
 // Each subsystem keeps its state in a typed slot, made on first use and destroyed with the
 // runtime, so nothing engine-level outlives it and the next runtime starts clean:
 //
-//   Time::State& S() { return Runtime::Current().Get<Time::State>(); }
+//   Time::State& S() { return Runtime::Get<Time::State>(); }
 //
 // At most one runtime is alive at a time. Teardown clears the world first, while every
 // other subsystem still exists for OnDisabled/OnDestroyed, then destroys the slots in
@@ -29,18 +29,19 @@ public:
     }
     static bool Exists() { return s_current != nullptr; }
 
-    // T's slot, default-constructed on first use (from any thread).
+    // The live runtime's slot for T, default-constructed on first use (from any thread).
+    // Hot paths (Time::Now) come here: once made, it is one load of a per-type copy of the
+    // slot's address, which the runtime sets when it makes the slot and clears when it ends.
     template <class T>
-    T& Get() {
-        const uint32_t id = SlotId<T>();
-        if (void* p = m_slots[id].load(std::memory_order_acquire)) [[likely]]
+    static T& Get() {
+        if (void* p = s_cached<T>.load(std::memory_order_acquire)) [[likely]]
             return *static_cast<T*>(p);
-        return *static_cast<T*>(Create(id, &Make<T>, &Free<T>));
+        return *static_cast<T*>(Current().Create(SlotId<T>(), s_cached<T>, &Make<T>, &Free<T>));
     }
     // T's slot when it was made, else null; never makes one.
     template <class T>
-    T* Find() const {
-        return static_cast<T*>(m_slots[SlotId<T>()].load(std::memory_order_acquire));
+    static T* Find() {
+        return static_cast<T*>(s_cached<T>.load(std::memory_order_acquire));
     }
 
     static constexpr uint32_t kMaxSlots = 128;
@@ -65,15 +66,22 @@ private:
     }
     static uint32_t NextSlotId();
     [[noreturn]] static void NoRuntime();
-    void* Create(uint32_t id, MakeFn make, FreeFn free);
+    void* Create(uint32_t id, std::atomic<void*>& cache, MakeFn make, FreeFn free);
 
     static inline Runtime* s_current = nullptr;
+    // Null whenever the live runtime has no slot for T (or none is alive).
+    template <class T>
+    static inline std::atomic<void*> s_cached{nullptr};
 
-    std::atomic<void*> m_slots[kMaxSlots] = {};
-    FreeFn m_free[kMaxSlots] = {};
+    struct Slot {
+        void* object = nullptr;
+        std::atomic<void*>* cache = nullptr;
+        FreeFn free = nullptr;
+        bool making = false;
+        bool destroyed = false;
+    };
+    Slot m_slots[kMaxSlots];
     std::vector<uint32_t> m_order;  // creation order, each slot once it is complete
-    bool m_destroyed[kMaxSlots] = {};
-    bool m_making[kMaxSlots] = {};
 };
 
 }  // namespace engine

@@ -25,7 +25,7 @@ private:
         float scale = 1;
         int64_t frame = 0;
     };
-    static State& S() { return Runtime::Current().Get<State>(); }
+    static State& S() { return Runtime::Get<State>(); }
 };
 
 }  // namespace engine

@@ -9,7 +9,7 @@
 namespace engine {
 
 World& World::Get() {
-    return Runtime::Current().Get<World>();
+    return Runtime::Get<World>();
 }
 
 // ---- creation -------------------------------------------------------------------

@@ -46,7 +46,7 @@ struct State {
 };
 
 State& S() {
-    return Runtime::Current().Get<State>();
+    return Runtime::Get<State>();
 }
 
 bool ValidButton(int button) {

@@ -42,7 +42,7 @@ struct State {
 };
 
 State& S() {
-    return Runtime::Current().Get<State>();
+    return Runtime::Get<State>();
 }
 
 SceneObject* Parent(SceneObject* o) {

@@ -14,7 +14,7 @@ struct Registry {
 };
 
 std::vector<Collider*>& Colliders() {
-    return Runtime::Current().Get<Registry>().colliders;
+    return Runtime::Get<Registry>().colliders;
 }
 }  // namespace
 

@@ -69,7 +69,7 @@ struct State {
 constexpr size_t kMaxLoose = 32;
 
 State& S() {
-    return Runtime::Current().Get<State>();
+    return Runtime::Get<State>();
 }
 
 // Coordinates are inside the grid's bounds here, so truncation is the floor.

@@ -36,7 +36,7 @@ private:
         bool hasSafeArea = false;
         float dpi = 160;
     };
-    static State& S() { return Runtime::Current().Get<State>(); }
+    static State& S() { return Runtime::Get<State>(); }
 };
 
 }  // namespace engine

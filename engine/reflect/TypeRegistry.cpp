@@ -230,7 +230,7 @@ Result<void> FieldCodec<Quaternion>::Read(const Json& j, Quaternion& v, LoadCont
 }
 
 TypeRegistry& TypeRegistry::Get() {
-    return Runtime::Current().Get<TypeRegistry>();
+    return Runtime::Get<TypeRegistry>();
 }
 
 TypeRegistry::TypeRegistry() {

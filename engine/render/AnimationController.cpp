@@ -21,7 +21,7 @@ struct LiveControllers {
 };
 
 std::vector<AnimationController*>& Live() {
-    return Runtime::Current().Get<LiveControllers>().list;
+    return Runtime::Get<LiveControllers>().list;
 }
 
 struct PropertyName {

@@ -16,7 +16,7 @@ struct LiveCameras {
 };
 
 std::vector<Camera*>& Registry() {
-    return Runtime::Current().Get<LiveCameras>().list;
+    return Runtime::Get<LiveCameras>().list;
 }
 }  // namespace
 

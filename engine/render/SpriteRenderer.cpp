@@ -15,7 +15,7 @@ struct LiveSpriteRenderers {
 };
 
 std::vector<SpriteRenderer*>& Registry() {
-    return Runtime::Current().Get<LiveSpriteRenderers>().list;
+    return Runtime::Get<LiveSpriteRenderers>().list;
 }
 }  // namespace
 

@@ -81,7 +81,7 @@ struct State {
 };
 
 State& S() {
-    return Runtime::Current().Get<State>();
+    return Runtime::Get<State>();
 }
 
 // A scene name never becomes a path outside scenes/.

@@ -23,7 +23,7 @@ struct AssetStore {
 };
 
 AssetStore& Store() {
-    return Runtime::Current().Get<AssetStore>();
+    return Runtime::Get<AssetStore>();
 }
 
 std::string& Root() {

@@ -25,7 +25,7 @@ struct DataDirState {
 };
 
 std::string& Dir() {
-    return Runtime::Current().Get<DataDirState>().dir;
+    return Runtime::Get<DataDirState>().dir;
 }
 
 std::string Errno() {

@@ -25,7 +25,7 @@ struct Store {
 };
 
 Store& S() {
-    return Runtime::Current().Get<Store>();
+    return Runtime::Get<Store>();
 }
 
 // {"ints": {"key": 3}, "strings": {"key": "text"}}

@@ -44,7 +44,7 @@ struct LiveTweens {
 };
 
 std::vector<std::shared_ptr<TweenState>>& Tweens() {
-    return Runtime::Current().Get<LiveTweens>().list;
+    return Runtime::Get<LiveTweens>().list;
 }
 
 constexpr double kTolerance = 1e-6;

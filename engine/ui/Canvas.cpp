@@ -18,7 +18,7 @@ struct LiveCanvass {
 };
 
 std::vector<Canvas*>& Registry() {
-    return Runtime::Current().Get<LiveCanvass>().list;
+    return Runtime::Get<LiveCanvass>().list;
 }
 }  // namespace
 

@@ -295,7 +295,7 @@ struct SharedFonts {
     std::string root;
 };
 SharedFonts& Shared() {
-    SharedFonts& s = Runtime::Current().Get<SharedFonts>();
+    SharedFonts& s = Runtime::Get<SharedFonts>();
     // A new content root (tests point it elsewhere) means new fonts.
     if (s.root != Assets::ContentRoot()) {
         s = SharedFonts{};

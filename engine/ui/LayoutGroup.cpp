@@ -17,7 +17,7 @@ struct LiveLayoutGroups {
 };
 
 std::vector<LayoutGroup*>& Registry() {
-    return Runtime::Current().Get<LiveLayoutGroups>().list;
+    return Runtime::Get<LiveLayoutGroups>().list;
 }
 }  // namespace
 

@@ -12,7 +12,7 @@ struct KindsOf {
 };
 
 std::unordered_map<const Component*, uint8_t>& Map() {
-    return Runtime::Current().Get<KindsOf>().map;
+    return Runtime::Get<KindsOf>().map;
 }
 }  // namespace
 

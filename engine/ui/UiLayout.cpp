@@ -23,7 +23,7 @@ struct LayoutState {
 };
 
 LayoutState& L() {
-    return Runtime::Current().Get<LayoutState>();
+    return Runtime::Get<LayoutState>();
 }
 
 std::vector<Ref<SceneObject>>& DirtyRoots() {

@@ -15,7 +15,7 @@ struct Scratch {
 };
 
 std::vector<UiDrawItem>& Items() {
-    return Runtime::Current().Get<Scratch>().items;
+    return Runtime::Get<Scratch>().items;
 }
 
 bool Hits(const UiDrawItem& item, Vector2 screen) {

@@ -25,7 +25,7 @@ struct ProbeCalls {
 }  // namespace
 
 std::vector<std::string>& Probe::Calls() {
-    return engine::Runtime::Current().Get<ProbeCalls>().calls;
+    return engine::Runtime::Get<ProbeCalls>().calls;
 }
 
 std::vector<std::string> Probe::CallsOf(const std::string& label) {

@@ -19,7 +19,7 @@ struct CommandTable {
 };
 
 std::map<std::string, ScriptCommand>& Table() {
-    CommandTable& table = Runtime::Current().Get<CommandTable>();
+    CommandTable& table = Runtime::Get<CommandTable>();
     if (!table.builtinsAdded) {
         table.builtinsAdded = true;  // first: adding them comes back here
         RegisterBuiltinScriptCommands();

@@ -21,7 +21,7 @@ private:
         bool down = false;
         Vector2 position{};
     };
-    static State& S() { return Runtime::Current().Get<State>(); }
+    static State& S() { return Runtime::Get<State>(); }
 };
 
 }  // namespace engine

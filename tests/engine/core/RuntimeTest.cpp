@@ -222,11 +222,11 @@ struct Base {
 // Needs Base while it exists: made after it, so ended before it.
 struct Dependent {
     Dependent() {
-        Runtime::Current().Get<Base>();
+        Runtime::Get<Base>();
         g_slotEvents.push_back("+Dependent");
     }
     ~Dependent() {
-        Runtime::Current().Get<Base>();
+        Runtime::Get<Base>();
         g_slotEvents.push_back("-Dependent");
     }
 };
@@ -236,7 +236,7 @@ struct LateHelper {
 // Makes a slot from its destructor; that one is ended too.
 struct First {
     ~First() {
-        Runtime::Current().Get<LateHelper>();
+        Runtime::Get<LateHelper>();
         g_slotEvents.push_back("-First");
     }
 };
@@ -254,10 +254,10 @@ TEST(Runtime, SlotsAreMadeOnFirstUseAndEndInReverseOrder) {
     {
         Runtime runtime;
         EXPECT_EQ(&Runtime::Current(), &runtime);
-        EXPECT_EQ(runtime.Find<Base>(), nullptr);
-        runtime.Get<First>();
-        runtime.Get<Dependent>();
-        EXPECT_EQ(runtime.Find<Base>(), &runtime.Get<Base>());
+        EXPECT_EQ(Runtime::Find<Base>(), nullptr);
+        Runtime::Get<First>();
+        Runtime::Get<Dependent>();
+        EXPECT_EQ(Runtime::Find<Base>(), &Runtime::Get<Base>());
         EXPECT_EQ(g_slotEvents, (std::vector<std::string>{"+Base", "+Dependent"}));
     }
     EXPECT_EQ(g_slotEvents, (std::vector<std::string>{"+Base", "+Dependent", "-Dependent", "-Base",
@@ -270,7 +270,7 @@ TEST(Runtime, ThreadsMakingTheSameSlotAtOnceShareOne) {
     std::vector<Counted*> seen(4);
     std::vector<std::thread> threads;
     for (size_t i = 0; i < seen.size(); ++i)
-        threads.emplace_back([&seen, i] { seen[i] = &Runtime::Current().Get<Counted>(); });
+        threads.emplace_back([&seen, i] { seen[i] = &Runtime::Get<Counted>(); });
     for (auto& t : threads) t.join();
     EXPECT_EQ(Counted::made, 1);
     for (Counted* c : seen) EXPECT_EQ(c, seen[0]);
