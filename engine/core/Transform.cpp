@@ -8,8 +8,9 @@
 namespace engine {
 
 namespace {
+// The process's, not a runtime's: stamps only ever need to differ from each other.
 uint64_t g_versionCounter = 1;
-}
+}  // namespace
 
 uint64_t Transform::LatestVersion() {
     return g_versionCounter;

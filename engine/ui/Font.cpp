@@ -14,6 +14,7 @@ namespace engine {
 
 namespace {
 
+// The process's, as a platform library is; the fonts made with it are the runtime's assets.
 FT_Library Library() {
     static FT_Library library = [] {
         FT_Library lib = nullptr;
