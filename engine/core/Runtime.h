@@ -36,7 +36,7 @@ public:
     static T& Get() {
         if (void* p = s_cached<T>.load(std::memory_order_acquire)) [[likely]]
             return *static_cast<T*>(p);
-        return *static_cast<T*>(Current().Create(SlotId<T>(), s_cached<T>, &Make<T>, &Free<T>));
+        return MakeSlot<T>();
     }
     // T's slot when it was made, else null; never makes one.
     template <class T>
@@ -50,6 +50,11 @@ private:
     using MakeFn = void* (*)();
     using FreeFn = void (*)(void*);
 
+    // Out of line, so the callers' fast path stays a load and a test.
+    template <class T>
+    [[gnu::noinline, gnu::cold]] static T& MakeSlot() {
+        return *static_cast<T*>(Current().Create(SlotId<T>(), s_cached<T>, &Make<T>, &Free<T>));
+    }
     template <class T>
     static void* Make() {
         return new T();
