@@ -13,7 +13,7 @@
 
 #include "engine/Engine.h"
 #include "engine/core/Log.h"
-#include "engine/core/World.h"
+#include "engine/core/Runtime.h"
 #include "engine/platform/Screen.h"
 #include "engine/reflect/TypeRegistry.h"
 #include "engine/scene/Scenes.h"
@@ -96,6 +96,7 @@ void Frames(int n) {
 
 void BM_TwentyStagesInARow(benchmark::State& state) {
     StageContent content;
+    engine::Runtime runtime;
     if (!content.ok) {
         state.SkipWithError("the stage content could not be written (is the content built?)");
         return;
@@ -131,9 +132,6 @@ void BM_TwentyStagesInARow(benchmark::State& state) {
     state.counters["rss_after_first_MiB"] = first;
     state.counters["rss_after_last_MiB"] = last;
     state.counters["growth_MiB"] = last - first;
-    engine::World::Get().Clear();
-    engine::Scenes::Reset();
-    engine::Assets::SetContentRoot("content");
 }
 BENCHMARK(BM_TwentyStagesInARow)->Iterations(1)->Unit(benchmark::kMillisecond);
 

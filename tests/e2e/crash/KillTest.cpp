@@ -383,7 +383,7 @@ TEST_F(KillTest, APreferenceWriterKilledWhileItSavesKeepsAWholeFile) {
 
         // Read back as the next start would: no error, nothing set aside.
         env.Log().Clear();
-        engine::Prefs::Unload();
+        env.Restart();
         const int counter = engine::Prefs::GetInt("Counter", 0);
         const bool whole = engine::Prefs::GetString("Note") == note(counter) &&
                            env.Log().Lines().empty() && !fs::exists(dir + "/prefs.json.corrupt");

@@ -7,6 +7,7 @@
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/Mixer.h"
+#include "engine/core/Runtime.h"
 #include "tests/engine/audio/Playback.h"
 
 using namespace engine;
@@ -102,6 +103,7 @@ TEST(OggDecoding, DecodesAndResamplesToTheMixerRate) {
 }
 
 TEST(OggDecoding, StreamedVorbisPlaysLikeDecodedAndLongFilesStream) {
+    Runtime runtime;  // the mixer plays them
     auto dir = std::filesystem::temp_directory_path() / "glimwise_ogg_stream_test";
     std::filesystem::create_directories(dir);
     std::string shortPath = (dir / "jingle.ogg").string();

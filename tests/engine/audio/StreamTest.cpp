@@ -10,6 +10,7 @@
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/Mixer.h"
+#include "engine/core/Runtime.h"
 #include "tests/engine/audio/Playback.h"
 
 using namespace engine;
@@ -65,16 +66,13 @@ std::vector<uint8_t> WavFile(const Format& f, double seconds) {
 }
 
 struct Streams : ::testing::Test {
+    Runtime runtime;
     fs::path dir;
     void SetUp() override {
         dir = fs::temp_directory_path() / ("glimwise_stream_test_" + std::to_string(::getpid()));
         fs::create_directories(dir);
-        Mixer::Get().StopAll();
     }
-    void TearDown() override {
-        Mixer::Get().StopAll();
-        fs::remove_all(dir);
-    }
+    void TearDown() override { fs::remove_all(dir); }
     std::string Write(const std::string& name, const std::vector<uint8_t>& bytes) {
         std::string path = (dir / name).string();
         std::ofstream(path, std::ios::binary)

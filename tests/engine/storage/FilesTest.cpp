@@ -61,7 +61,7 @@ TEST(Files, SettingAFileAsideSyncsTheFolderAndSaysWhenThatFails) {
 
     WriteFile(path, "{ broken again");
     env.Log().Clear();
-    Prefs::Unload();
+    env.Restart();
     {
         folder_syncs::Failing failing;
         EXPECT_FALSE(Prefs::HasKey("A"));
