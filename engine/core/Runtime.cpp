@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <mutex>
 #include <utility>
+#include <vector>
 
 #include "engine/core/World.h"
 
@@ -19,9 +20,6 @@ namespace {
 // Guards the live runtime's slot bookkeeping; recursive because a slot's constructor may
 // make the slots it needs.
 std::recursive_mutex g_slotMutex;
-
-// Objects created by OnDestroyed during a clear need another one; a few rounds at most.
-constexpr int kMaxClearRounds = 8;
 }  // namespace
 
 Runtime::Runtime() {
@@ -30,10 +28,14 @@ Runtime::Runtime() {
 }
 
 Runtime::~Runtime() {
-    if (World* world = Find<World>())
-        for (int round = 0; round == 0 || (round < kMaxClearRounds && world->ObjectCount() > 0);
-             ++round)
-            world->Clear();
+    // The world goes first: its objects' last callbacks and destructors still find every
+    // other subsystem, whatever order the slots were made in.
+    if (World* world = Find<World>()) {
+        world->Clear();
+        std::lock_guard lock(g_slotMutex);
+        std::erase(m_order, SlotId<World>());
+        m_order.push_back(SlotId<World>());
+    }
     // A destructor that makes a new slot puts it at the end, so it goes next. The lock is
     // not held while a slot is destroyed: it may wait for a worker that still needs a slot.
     for (;;) {

@@ -4,9 +4,9 @@
 //
 //   Time::State& S() { return Runtime::Get<Time::State>(); }
 //
-// At most one runtime is alive at a time. Teardown clears the world first, while every
-// other subsystem still exists for OnDisabled/OnDestroyed, then destroys the slots in
-// reverse order of creation.
+// At most one runtime is alive at a time. Teardown clears and ends the world first, while
+// every other subsystem still exists for OnDisabled/OnDestroyed and component destructors,
+// then destroys the other slots in reverse order of creation.
 #pragma once
 #include <atomic>
 #include <cstdint>
