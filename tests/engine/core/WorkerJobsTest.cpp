@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "engine/core/MainThread.h"
+#include "engine/core/Runtime.h"
 #include "engine/core/WorkerJobs.h"
 
 using namespace engine;
@@ -13,9 +14,9 @@ namespace {
 class WorkerJobsTest : public ::testing::TestWithParam<bool> {
 protected:
     void SetUp() override {
-        MainThread::Drain();
         if (GetParam() && !WorkerJobs::kThreadsAvailable) GTEST_SKIP() << "no threads";
     }
+    Runtime runtime;  // its main-thread queue
 };
 INSTANTIATE_TEST_SUITE_P(Jobs, WorkerJobsTest, ::testing::Values(true, false),
                          [](const auto& info) { return info.param ? "worker" : "mainThread"; });
