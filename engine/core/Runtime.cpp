@@ -30,12 +30,20 @@ Runtime::Runtime() {
 Runtime::~Runtime() {
     // The world goes first: its objects' last callbacks and destructors still find every
     // other subsystem, whatever order the slots were made in.
-    if (World* world = Find<World>()) {
-        world->Clear();
+    World* world = Find<World>();
+    if (world) world->Clear();
+    std::vector<uint32_t> ending;
+    {
         std::lock_guard lock(g_slotMutex);
-        std::erase(m_order, SlotId<World>());
-        m_order.push_back(SlotId<World>());
+        ending.assign(m_order.rbegin(), m_order.rend());
+        if (world) {
+            std::erase(m_order, SlotId<World>());
+            m_order.push_back(SlotId<World>());
+        }
     }
+    // Not under the lock: a worker being waited for may still need a slot.
+    for (uint32_t id : ending)
+        if (m_slots[id].end) m_slots[id].end(m_slots[id].object);
     // A destructor that makes a new slot puts it at the end, so it goes next. The lock is
     // not held while a slot is destroyed: it may wait for a worker that still needs a slot.
     for (;;) {
@@ -67,7 +75,7 @@ void Runtime::NoRuntime() {
     Fatal("engine state was used with no runtime alive (create an engine::Runtime first)");
 }
 
-void* Runtime::Create(uint32_t id, std::atomic<void*>& cache, MakeFn make, FreeFn free) {
+void* Runtime::Create(uint32_t id, std::atomic<void*>& cache, MakeFn make, FreeFn free, EndFn end) {
     std::lock_guard lock(g_slotMutex);
     Slot& slot = m_slots[id];
     if (slot.object) return slot.object;  // made meanwhile, by another thread
@@ -79,6 +87,7 @@ void* Runtime::Create(uint32_t id, std::atomic<void*>& cache, MakeFn make, FreeF
     slot.object = object;
     slot.cache = &cache;
     slot.free = free;
+    slot.end = end;
     m_order.push_back(id);
     cache.store(object, std::memory_order_release);
     return object;

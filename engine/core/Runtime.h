@@ -4,9 +4,11 @@
 //
 //   Time::State& S() { return Runtime::Get<Time::State>(); }
 //
-// At most one runtime is alive at a time. Teardown clears and ends the world first, while
-// every other subsystem still exists for OnDisabled/OnDestroyed and component destructors,
-// then destroys the other slots in reverse order of creation.
+// At most one runtime is alive at a time. Teardown clears the world first, while every
+// other subsystem still exists for OnDisabled/OnDestroyed; then calls OnRuntimeEnd() on
+// the slots that have one (newest first: a slot with worker threads waits for them there,
+// before anything they post to is gone); then ends the world and after it the other slots,
+// in reverse order of creation.
 #pragma once
 #include <atomic>
 #include <cstdint>
@@ -49,11 +51,13 @@ public:
 private:
     using MakeFn = void* (*)();
     using FreeFn = void (*)(void*);
+    using EndFn = void (*)(void*);
 
     // Out of line, so the callers' fast path stays a load and a test.
     template <class T>
     [[gnu::noinline, gnu::cold]] static T& MakeSlot() {
-        return *static_cast<T*>(Current().Create(SlotId<T>(), s_cached<T>, &Make<T>, &Free<T>));
+        return *static_cast<T*>(
+            Current().Create(SlotId<T>(), s_cached<T>, &Make<T>, &Free<T>, EndOf<T>()));
     }
     template <class T>
     static void* Make() {
@@ -63,6 +67,13 @@ private:
     static void Free(void* p) {
         delete static_cast<T*>(p);
     }
+    template <class T>
+    static EndFn EndOf() {
+        if constexpr (requires(T & t) { t.OnRuntimeEnd(); })
+            return [](void* p) { static_cast<T*>(p)->OnRuntimeEnd(); };
+        else
+            return nullptr;
+    }
     // Ids are per type, for the whole process; slots are per runtime.
     template <class T>
     static uint32_t SlotId() {
@@ -71,7 +82,7 @@ private:
     }
     static uint32_t NextSlotId();
     [[noreturn]] static void NoRuntime();
-    void* Create(uint32_t id, std::atomic<void*>& cache, MakeFn make, FreeFn free);
+    void* Create(uint32_t id, std::atomic<void*>& cache, MakeFn make, FreeFn free, EndFn end);
 
     static inline Runtime* s_current = nullptr;
     // Null whenever the live runtime has no slot for T (or none is alive).
@@ -82,6 +93,7 @@ private:
         void* object = nullptr;
         std::atomic<void*>* cache = nullptr;
         FreeFn free = nullptr;
+        EndFn end = nullptr;
         bool making = false;
         bool destroyed = false;
     };

@@ -11,8 +11,10 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/Mixer.h"
 #include "engine/core/Clock.h"
+#include "engine/core/MainThread.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
+#include "engine/core/WorkerJobs.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/input/PointerRouter.h"
@@ -240,6 +242,14 @@ struct First {
         g_slotEvents.push_back("-First");
     }
 };
+// Work still running on a worker when the runtime ends, which posts its result when done.
+struct Background {
+    WorkerJobs jobs;
+    void OnRuntimeEnd() {
+        jobs.Wait();
+        g_slotEvents.push_back("waited");
+    }
+};
 struct Counted {
     static inline std::atomic<int> made{0};
     Counted() {
@@ -262,6 +272,22 @@ TEST(Runtime, SlotsAreMadeOnFirstUseAndEndInReverseOrder) {
     }
     EXPECT_EQ(g_slotEvents, (std::vector<std::string>{"+Base", "+Dependent", "-Dependent", "-Base",
                                                       "-First", "-LateHelper"}));
+}
+
+TEST(Runtime, WorkersAreWaitedForBeforeTheQueueTheyPostToEnds) {
+    g_slotEvents.clear();
+    {
+        Runtime runtime;
+        Runtime::Get<Background>();
+        MainThread::Drain();  // the queue: made after the jobs, so ended before them
+        Runtime::Get<Background>().jobs.Run(
+            [] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                g_slotEvents.push_back("worked");
+            },
+            [] { g_slotEvents.push_back("never: the queue is not drained again"); });
+    }
+    EXPECT_EQ(g_slotEvents, (std::vector<std::string>{"worked", "waited"}));
 }
 
 TEST(Runtime, ThreadsMakingTheSameSlotAtOnceShareOne) {
