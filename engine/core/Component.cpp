@@ -1,8 +1,8 @@
 #include "engine/core/Component.h"
 
+#include "engine/core/MethodDirectory.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
-#include "engine/reflect/TypeRegistry.h"
 
 namespace engine {
 
@@ -22,8 +22,8 @@ bool Component::IsActiveAndEnabled() const {
 
 const std::string& Component::TypeName() const {
     static const std::string none;
-    const TypeInfo* info = TypeRegistry::Get().FindFor(*this);
-    return info ? info->name : none;
+    const MethodDirectory* directory = MethodDirectory::Installed();
+    return directory ? directory->TypeNameOf(*this) : none;
 }
 
 }  // namespace engine

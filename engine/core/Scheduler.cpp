@@ -4,9 +4,9 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Log.h"
+#include "engine/core/MethodDirectory.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
-#include "engine/reflect/TypeRegistry.h"
 
 namespace engine {
 
@@ -129,10 +129,11 @@ void Scheduler::Clear() {
 // ---- delayed calls ---------------------------------------------------------------------
 
 void Scheduler::CallLater(Behaviour& owner, std::string method, float delay) {
-    const TypeInfo* info = TypeRegistry::Get().FindFor(owner);
-    if (!info || !info->FindMethod(method)) {
+    const MethodDirectory* methods = MethodDirectory::Installed();
+    if (!methods || !methods->HasMethod(owner, method)) {
+        std::string type = methods ? methods->TypeNameOf(owner) : std::string();
         Log::Error("CallLater: no method '" + method + "' on " +
-                   (info ? info->name : std::string("an unregistered type")));
+                   (type.empty() ? std::string("an unregistered type") : type));
         return;
     }
     m_laterCalls.push_back({Ref<Behaviour>(owner), std::move(method), Time::Now() + delay});
@@ -156,8 +157,9 @@ void Scheduler::RunDueCalls() {
     });
     std::stable_sort(due.begin(), due.end(),
                      [](const LaterCall& a, const LaterCall& b) { return a.due < b.due; });
+    const MethodDirectory* methods = MethodDirectory::Installed();
     for (auto& c : due)
-        if (c.owner) TypeRegistry::Get().Invoke(*c.owner, c.method);
+        if (c.owner && methods) methods->Invoke(*c.owner, c.method);
 }
 
 }  // namespace engine

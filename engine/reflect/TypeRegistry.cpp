@@ -248,6 +248,27 @@ TypeRegistry::TypeRegistry() {
     transform.isComponent = true;
     transform.fromComponent = [](Component* c) -> void* { return dynamic_cast<Transform*>(c); };
     AddInfo(std::move(transform));
+    MethodDirectory::Install(&m_coreDirectory);
+}
+
+TypeRegistry::~TypeRegistry() {
+    MethodDirectory::Uninstall(&m_coreDirectory);
+}
+
+const std::string& TypeRegistry::CoreDirectory::TypeNameOf(const Component& component) const {
+    static const std::string none;
+    const TypeInfo* info = m_registry.FindFor(component);
+    return info ? info->name : none;
+}
+
+bool TypeRegistry::CoreDirectory::HasMethod(const Component& component,
+                                            const std::string& method) const {
+    const TypeInfo* info = m_registry.FindFor(component);
+    return info && info->FindMethod(method);
+}
+
+bool TypeRegistry::CoreDirectory::Invoke(Component& target, const std::string& method) const {
+    return m_registry.Invoke(target, method);
 }
 
 void TypeRegistry::AddInfo(TypeInfo info) {

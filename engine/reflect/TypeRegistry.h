@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "engine/core/EventList.h"
+#include "engine/core/MethodDirectory.h"
 #include "engine/reflect/TypeBuilder.h"
 
 namespace engine {
@@ -45,14 +46,32 @@ public:
     // Calls a registered method on a component; false (and a log line) when it has none.
     bool Invoke(Component& target, const std::string& method, const MethodArg& arg = {}) const;
 
+    TypeRegistry(const TypeRegistry&) = delete;
+    TypeRegistry& operator=(const TypeRegistry&) = delete;
+    ~TypeRegistry();
+
 private:
     friend class Runtime;
+
+    // Core's view of the registry: type names and CallLater's calls by name.
+    class CoreDirectory final : public MethodDirectory {
+    public:
+        explicit CoreDirectory(const TypeRegistry& registry) : m_registry(registry) {}
+        const std::string& TypeNameOf(const Component& component) const override;
+        bool HasMethod(const Component& component, const std::string& method) const override;
+        bool Invoke(Component& target, const std::string& method) const override;
+
+    private:
+        const TypeRegistry& m_registry;
+    };
+
     TypeRegistry();
     void AddInfo(TypeInfo info);
 
     std::map<std::string, TypeInfo> m_byName;
     std::unordered_map<std::type_index, std::string> m_nameByType;
     TypeInfo m_sceneObjectInfo;
+    CoreDirectory m_coreDirectory{*this};
 };
 
 // Registers every engine component type (engine/EngineTypes.cpp).
