@@ -8,7 +8,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
 #include "engine/physics/Collider2D.h"
-#include "engine/render/SpriteRenderer.h"
+#include "engine/physics/DrawOrder.h"
 
 namespace engine {
 
@@ -157,7 +157,7 @@ Entry MakeEntry(Collider2D* c) {
             c,
             false,
             Collider2DAccess::Stamp(*c)};
-    if (auto* r = c->Owner().GetComponent<SpriteRenderer>()) e.order = r->SortingOrder();
+    if (auto* r = c->Owner().GetComponent<DrawOrder>()) e.order = r->SortingOrder();
     return e;
 }
 

@@ -1,6 +1,7 @@
 // Physics2D: point and ray queries against the enabled 2D colliders of active objects.
-// Results run front to back: higher sprite sorting order first (the SpriteRenderer on the
-// collider's object; none counts as 0), then lower world z, then the later-created object.
+// Results run front to back: higher sorting order first (the first DrawOrder component on the
+// collider's object, a sprite renderer; none counts as 0), then lower world z, then the
+// later-created object.
 // World shapes are cached per collider; a uniform grid over their bounds is rebuilt only
 // when a collider moved, changed shape or joined/left.
 #pragma once

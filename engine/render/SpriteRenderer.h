@@ -6,13 +6,14 @@
 
 #include "engine/core/Component.h"
 #include "engine/physics/Bounds.h"
+#include "engine/physics/DrawOrder.h"
 #include "engine/reflect/TypeBuilderFwd.h"
 #include "engine/render/Sprite.h"
 #include "engine/storage/Assets.h"
 
 namespace engine {
 
-class SpriteRenderer final : public Component {
+class SpriteRenderer final : public Component, public DrawOrder {
 public:
     SpriteRenderer();
     ~SpriteRenderer() override;
@@ -29,7 +30,7 @@ public:
     void SetFlipX(bool flip) { m_flipX = flip; }
     bool FlipY() const { return m_flipY; }
     void SetFlipY(bool flip) { m_flipY = flip; }
-    int SortingOrder() const { return m_sortingOrder; }
+    int SortingOrder() const override { return m_sortingOrder; }
     void SetSortingOrder(int order);
 
     // The drawn quad in local units (flips mirror it about the pivot); empty without a sprite.
