@@ -3,22 +3,21 @@
 #pragma once
 #include <functional>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
 #include <typeindex>
 #include <variant>
 #include <vector>
 
 #include "engine/core/Ref.h"
 #include "engine/core/Result.h"
+#include "engine/reflect/DataValue.h"
 
 namespace engine {
 
 class Component;
 class SceneObject;
 class LoadContext;
-
-using Json = nlohmann::json;
 
 enum class ArgKind { None, Bool, Int, Float, String, Object, Component };
 
@@ -28,9 +27,7 @@ using MethodArg =
 
 struct FieldInfo {
     std::string name;
-    std::function<Result<void>(void* object, const Json& value, LoadContext& ctx)> read;
-    // Plain-data fields (no references or assets) can be written back, for saved records.
-    std::function<Json(const void* object)> write;
+    std::function<Result<void>(void* object, DataValue value, LoadContext& ctx)> read;
 };
 
 struct MethodInfo {

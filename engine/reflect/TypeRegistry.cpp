@@ -1,7 +1,5 @@
 #include "engine/reflect/TypeRegistry.h"
 
-#include <cstdio>
-
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 
@@ -9,62 +7,8 @@ namespace engine {
 
 namespace detail {
 
-const char* JsonTypeName(const Json& j) {
-    switch (j.type()) {
-        case Json::value_t::null:
-            return "null";
-        case Json::value_t::boolean:
-            return "a boolean";
-        case Json::value_t::number_integer:
-        case Json::value_t::number_unsigned:
-            return "an integer";
-        case Json::value_t::number_float:
-            return "a number";
-        case Json::value_t::string:
-            return "a string";
-        case Json::value_t::array:
-            return "an array";
-        case Json::value_t::object:
-            return "an object";
-        default:
-            return "something else";
-    }
-}
-
-Result<SceneObject*> ReadObjectRef(const Json& j, LoadContext& ctx, std::string* componentType) {
-    if (j.is_null()) return static_cast<SceneObject*>(nullptr);
-    if (!j.is_object() || !j.contains("ref") || !j["ref"].is_string())
-        return ctx.Fail(std::string("expected a reference {\"ref\": \"<id>\"}, found ") +
-                        JsonTypeName(j));
-    for (auto it = j.begin(); it != j.end(); ++it)
-        if (it.key() != "ref" && it.key() != "component")
-            return ctx.Fail("unknown key '" + it.key() + "' in a reference");
-    std::string id = j["ref"].get<std::string>();
-    SceneObject* o = ctx.ResolveObject(id);
-    if (!o) return ctx.Fail("dangling reference to object id '" + id + "'");
-    if (componentType) {
-        componentType->clear();
-        if (j.contains("component")) {
-            if (!j["component"].is_string()) return ctx.Fail("\"component\" must be a type name");
-            *componentType = j["component"].get<std::string>();
-        }
-    }
-    return o;
-}
-
-Result<Component*> FindComponentByName(SceneObject& object, const std::string& typeName,
-                                       LoadContext& ctx) {
-    auto& registry = TypeRegistry::Get();
-    const TypeInfo* wanted = registry.Find(typeName);
-    if (!wanted) return ctx.Fail("unknown component type '" + typeName + "'");
-    if (typeName == "Transform") return static_cast<Component*>(&object.Transform());
-    for (auto& c : object.Components())
-        if (wanted->fromComponent && wanted->fromComponent(c.get())) return c.get();
-    return ctx.Fail("object '" + object.Name() + "' has no " + typeName + " component");
-}
-
 namespace {
-Result<MethodArg> ReadConstant(const Json& j, ArgKind kind, LoadContext& ctx) {
+Result<MethodArg> ReadConstant(DataValue j, ArgKind kind, LoadContext& ctx) {
     PathScope scope(ctx, "arg");
     switch (kind) {
         case ArgKind::None:
@@ -118,22 +62,24 @@ Result<MethodArg> ReadConstant(const Json& j, ArgKind kind, LoadContext& ctx) {
 }
 }  // namespace
 
-Result<BoundCall> BindCall(const Json& entry, LoadContext& ctx) {
-    if (!entry.is_object()) return ctx.Fail("expected a call {\"target\", \"method\"}");
-    for (auto it = entry.begin(); it != entry.end(); ++it)
-        if (it.key() != "target" && it.key() != "method" && it.key() != "arg")
-            return ctx.Fail("unknown key '" + it.key() + "' in a call");
-    if (!entry.contains("method") || !entry["method"].is_string()) {
+Result<BoundCall> BindCall(DataValue entry, LoadContext& ctx) {
+    if (!entry.IsObject()) return ctx.Fail("expected a call {\"target\", \"method\"}");
+    for (auto [key, value] : entry.Members())
+        if (key != "target" && key != "method" && key != "arg")
+            return ctx.Fail("unknown key '" + key + "' in a call");
+    DataValue methodValue = entry.Find("method");
+    if (!methodValue.IsString()) {
         PathScope scope(ctx, "method");
         return ctx.Fail("expected a method name");
     }
-    std::string methodName = entry["method"].get<std::string>();
+    std::string methodName = methodValue.String();
     std::string componentType;
     Result<SceneObject*> target = static_cast<SceneObject*>(nullptr);
     {
         PathScope scope(ctx, "target");
-        if (!entry.contains("target")) return ctx.Fail("a call needs a target");
-        target = ReadObjectRef(entry["target"], ctx, &componentType);
+        DataValue targetValue = entry.Find("target");
+        if (targetValue.IsMissing()) return ctx.Fail("a call needs a target");
+        target = ReadObjectRef(targetValue, ctx, &componentType);
         if (!target) return target.TakeError();
         if (!target.Value()) return ctx.Fail("a call needs a target");
     }
@@ -168,8 +114,8 @@ Result<BoundCall> BindCall(const Json& entry, LoadContext& ctx) {
     }
     bound.arg = method->arg;
     MethodArg constant;
-    if (entry.contains("arg")) {
-        auto value = ReadConstant(entry["arg"], method->arg, ctx);
+    if (DataValue arg = entry.Find("arg"); !arg.IsMissing()) {
+        auto value = ReadConstant(arg, method->arg, ctx);
         if (!value) return value.TakeError();
         constant = value.Value();
         bound.hasConstant = true;
@@ -184,50 +130,6 @@ Result<BoundCall> BindCall(const Json& entry, LoadContext& ctx) {
 }
 
 }  // namespace detail
-
-Result<void> ReadFloats(const Json& j, float* out, size_t minCount, size_t maxCount,
-                        LoadContext& ctx) {
-    if (!j.is_array() || j.size() < minCount || j.size() > maxCount) {
-        std::string want = minCount == maxCount
-                               ? std::to_string(minCount)
-                               : std::to_string(minCount) + " to " + std::to_string(maxCount);
-        return ctx.Fail("expected an array of " + want + " numbers");
-    }
-    for (size_t i = 0; i < j.size(); ++i) {
-        if (!j[i].is_number()) {
-            PathScope scope(ctx, "[" + std::to_string(i) + "]");
-            return ctx.Fail("expected a number");
-        }
-        out[i] = j[i].get<float>();
-    }
-    return {};
-}
-
-Result<void> FieldCodec<Color>::Read(const Json& j, Color& v, LoadContext& ctx) {
-    if (j.is_string()) {
-        std::string s = j.get<std::string>();
-        unsigned r = 0, g = 0, b = 0, a = 255;
-        bool ok =
-            (s.size() == 7 && std::sscanf(s.c_str(), "#%02x%02x%02x", &r, &g, &b) == 3) ||
-            (s.size() == 9 && std::sscanf(s.c_str(), "#%02x%02x%02x%02x", &r, &g, &b, &a) == 4);
-        if (!ok) return ctx.Fail("expected a colour \"#RRGGBB\" or \"#RRGGBBAA\"");
-        v = {r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f};
-        return {};
-    }
-    v.a = 1;
-    return ReadFloats(j, &v.r, 3, 4, ctx);
-}
-
-Result<void> FieldCodec<Quaternion>::Read(const Json& j, Quaternion& v, LoadContext& ctx) {
-    float f[4] = {0, 0, 0, 1};
-    auto r = ReadFloats(j, f, 3, 4, ctx);
-    if (!r) return r;
-    if (j.size() == 3)
-        v = Quaternion::Euler({f[0], f[1], f[2]});
-    else
-        v = {f[0], f[1], f[2], f[3]};
-    return {};
-}
 
 TypeRegistry& TypeRegistry::Get() {
     return Runtime::Get<TypeRegistry>();

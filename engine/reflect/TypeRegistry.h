@@ -84,7 +84,7 @@ struct BoundCall {
     ArgKind arg = ArgKind::None;
     bool hasConstant = false;
 };
-Result<BoundCall> BindCall(const Json& entry, LoadContext& ctx);
+Result<BoundCall> BindCall(DataValue entry, LoadContext& ctx);
 }  // namespace detail
 
 // [{ "target": {"ref": "id", "component": "Type"}, "method": "Name", "arg": value }, ...]
@@ -92,11 +92,11 @@ Result<BoundCall> BindCall(const Json& entry, LoadContext& ctx);
 // Without "arg" a one-argument method receives the event's own value.
 template <class... Args>
 struct FieldCodec<EventList<Args...>> {
-    static Result<void> Read(const Json& j, EventList<Args...>& list, LoadContext& ctx) {
+    static Result<void> Read(DataValue j, EventList<Args...>& list, LoadContext& ctx) {
         list.ClearPersistentCalls();
-        if (j.is_null()) return {};
-        if (!j.is_array()) return ctx.Fail("expected an array of calls");
-        for (size_t i = 0; i < j.size(); ++i) {
+        if (j.IsNull()) return {};
+        if (!j.IsArray()) return ctx.Fail("expected an array of calls");
+        for (size_t i = 0; i < j.Size(); ++i) {
             PathScope scope(ctx, "[" + std::to_string(i) + "]");
             auto bound = detail::BindCall(j[i], ctx);
             if (!bound) return bound.TakeError();

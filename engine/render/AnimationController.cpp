@@ -43,16 +43,15 @@ const char* NameOf(AnimatedProperty p) {
     return "?";
 }
 
-Result<void> ReadKeyValue(const Json& j, AnimatedProperty property, Vector3& out,
-                          LoadContext& ctx) {
+Result<void> ReadKeyValue(DataValue j, AnimatedProperty property, Vector3& out, LoadContext& ctx) {
     switch (property) {
         case AnimatedProperty::Active:
-            if (!j.is_boolean()) return ctx.Fail("expected true or false for an active track");
-            out = {j.get<bool>() ? 1.0f : 0.0f, 0, 0};
+            if (!j.IsBool()) return ctx.Fail("expected true or false for an active track");
+            out = {j.Bool() ? 1.0f : 0.0f, 0, 0};
             return {};
         case AnimatedProperty::Alpha:
-            if (!j.is_number()) return ctx.Fail("expected a number for an alpha track");
-            out = {j.get<float>(), 0, 0};
+            if (!j.IsNumber()) return ctx.Fail("expected a number for an alpha track");
+            out = {static_cast<float>(j.Double()), 0, 0};
             return {};
         case AnimatedProperty::AnchoredPosition: {
             Vector2 v;
@@ -111,11 +110,11 @@ float AnimationState::Length() const {
     return end;
 }
 
-Result<void> FieldCodec<AnimationTrack>::Read(const Json& j, AnimationTrack& v, LoadContext& ctx) {
-    if (!j.is_object()) return ctx.Fail("expected a track object");
+Result<void> FieldCodec<AnimationTrack>::Read(DataValue j, AnimationTrack& v, LoadContext& ctx) {
+    if (!j.IsObject()) return ctx.Fail("expected a track object");
     AnimationTrack track;
-    auto prop = j.find("property");
-    if (prop == j.end() || !prop->is_string()) {
+    DataValue prop = j.Find("property");
+    if (!prop.IsString()) {
         PathScope scope(ctx, "property");
         return ctx.Fail(
             "expected a property name (localPosition, localScale, localEulerAngles, "
@@ -123,58 +122,57 @@ Result<void> FieldCodec<AnimationTrack>::Read(const Json& j, AnimationTrack& v, 
     }
     bool known = false;
     for (auto& e : kProperties)
-        if (prop->get<std::string>() == e.name) {
+        if (prop.String() == e.name) {
             track.property = e.property;
             known = true;
         }
     if (!known) {
         PathScope scope(ctx, "property");
-        return ctx.Fail("unknown property '" + prop->get<std::string>() + "'");
+        return ctx.Fail("unknown property '" + prop.String() + "'");
     }
-    for (auto it = j.begin(); it != j.end(); ++it) {
-        PathScope scope(ctx, it.key());
-        const std::string& key = it.key();
+    for (auto [key, value] : j.Members()) {
+        PathScope scope(ctx, key);
         if (key == "property") continue;
         if (key == "path") {
-            auto r = FieldCodec<std::string>::Read(*it, track.path, ctx);
+            auto r = FieldCodec<std::string>::Read(value, track.path, ctx);
             if (!r) return r;
         } else if (key == "step") {
-            auto r = FieldCodec<bool>::Read(*it, track.step, ctx);
+            auto r = FieldCodec<bool>::Read(value, track.step, ctx);
             if (!r) return r;
         } else if (key == "keys") {
-            if (!it->is_array() || it->empty())
+            if (!value.IsArray() || value.Empty())
                 return ctx.Fail("expected a non-empty array of keys");
-            for (size_t i = 0; i < it->size(); ++i) {
+            for (size_t i = 0; i < value.Size(); ++i) {
                 PathScope keyScope(ctx, "[" + std::to_string(i) + "]");
-                const Json& k = (*it)[i];
-                if (!k.is_object()) return ctx.Fail("expected a key object {time, value}");
-                AnimationKey key;
+                DataValue k = value[i];
+                if (!k.IsObject()) return ctx.Fail("expected a key object {time, value}");
+                AnimationKey animationKey;
                 bool haveTime = false, haveValue = false;
-                for (auto f = k.begin(); f != k.end(); ++f) {
-                    PathScope fieldScope(ctx, f.key());
+                for (auto [field, fieldValue] : k.Members()) {
+                    PathScope fieldScope(ctx, field);
                     Result<void> r;
-                    if (f.key() == "time") {
-                        r = FieldCodec<float>::Read(*f, key.time, ctx);
+                    if (field == "time") {
+                        r = FieldCodec<float>::Read(fieldValue, animationKey.time, ctx);
                         haveTime = true;
-                        if (r && (key.time < 0 || !std::isfinite(key.time)))
+                        if (r && (animationKey.time < 0 || !std::isfinite(animationKey.time)))
                             return ctx.Fail("a key's time must be 0 or more");
-                    } else if (f.key() == "value") {
-                        r = ReadKeyValue(*f, track.property, key.value, ctx);
+                    } else if (field == "value") {
+                        r = ReadKeyValue(fieldValue, track.property, animationKey.value, ctx);
                         haveValue = true;
-                    } else if (f.key() == "ease") {
-                        r = FieldCodec<Ease>::Read(*f, key.ease, ctx);
+                    } else if (field == "ease") {
+                        r = FieldCodec<Ease>::Read(fieldValue, animationKey.ease, ctx);
                     } else {
-                        return ctx.Fail("unknown field '" + f.key() + "' of a key");
+                        return ctx.Fail("unknown field '" + field + "' of a key");
                     }
                     if (!r) return r;
                 }
                 if (!haveTime || !haveValue) return ctx.Fail("a key needs a time and a value");
-                if (!track.keys.empty() && key.time < track.keys.back().time)
+                if (!track.keys.empty() && animationKey.time < track.keys.back().time)
                     return ctx.Fail("keys must be in time order");
-                track.keys.push_back(key);
+                track.keys.push_back(animationKey);
             }
         } else if (key == "curves") {
-            auto r = FieldCodec<std::vector<Curve>>::Read(*it, track.curves, ctx);
+            auto r = FieldCodec<std::vector<Curve>>::Read(value, track.curves, ctx);
             if (!r) return r;
             size_t most = track.property == AnimatedProperty::Active ||
                                   track.property == AnimatedProperty::Alpha
@@ -182,7 +180,7 @@ Result<void> FieldCodec<AnimationTrack>::Read(const Json& j, AnimationTrack& v, 
                               : (track.property == AnimatedProperty::AnchoredPosition ? 2 : 3);
             size_t least = most == 3 ? 2 : most;
             if (track.curves.size() < least || track.curves.size() > most)
-                return ctx.Fail("a " + prop->get<std::string>() + " track takes " +
+                return ctx.Fail("a " + prop.String() + " track takes " +
                                 (least == most
                                      ? std::to_string(most)
                                      : std::to_string(least) + " or " + std::to_string(most)) +
@@ -197,34 +195,33 @@ Result<void> FieldCodec<AnimationTrack>::Read(const Json& j, AnimationTrack& v, 
     return {};
 }
 
-Result<void> FieldCodec<AnimationEvent>::Read(const Json& j, AnimationEvent& v, LoadContext& ctx) {
-    if (!j.is_object()) return ctx.Fail("expected an event object {time, method}");
+Result<void> FieldCodec<AnimationEvent>::Read(DataValue j, AnimationEvent& v, LoadContext& ctx) {
+    if (!j.IsObject()) return ctx.Fail("expected an event object {time, method}");
     AnimationEvent event;
     bool haveTime = false;
-    for (auto it = j.begin(); it != j.end(); ++it) {
-        PathScope scope(ctx, it.key());
+    for (auto [key, value] : j.Members()) {
+        PathScope scope(ctx, key);
         Result<void> r;
-        if (it.key() == "time") {
-            r = FieldCodec<float>::Read(*it, event.time, ctx);
+        if (key == "time") {
+            r = FieldCodec<float>::Read(value, event.time, ctx);
             haveTime = true;
             if (r && (event.time < 0 || !std::isfinite(event.time)))
                 return ctx.Fail("an event's time must be 0 or more");
-        } else if (it.key() == "method") {
-            r = FieldCodec<std::string>::Read(*it, event.method, ctx);
-        } else if (it.key() == "arg") {
-            const Json& a = *it;
-            if (a.is_boolean())
-                event.arg = a.get<bool>();
-            else if (a.is_number_integer())
-                event.arg = static_cast<int>(a.get<int64_t>());
-            else if (a.is_number())
-                event.arg = a.get<float>();
-            else if (a.is_string())
-                event.arg = a.get<std::string>();
-            else if (!a.is_null())
+        } else if (key == "method") {
+            r = FieldCodec<std::string>::Read(value, event.method, ctx);
+        } else if (key == "arg") {
+            if (value.IsBool())
+                event.arg = value.Bool();
+            else if (value.IsInt())
+                event.arg = static_cast<int>(value.Int());
+            else if (value.IsNumber())
+                event.arg = static_cast<float>(value.Double());
+            else if (value.IsString())
+                event.arg = value.String();
+            else if (!value.IsNull())
                 return ctx.Fail("expected a boolean, number or string argument");
         } else {
-            return ctx.Fail("unknown field '" + it.key() + "' of an event");
+            return ctx.Fail("unknown field '" + key + "' of an event");
         }
         if (!r) return r;
     }
@@ -233,26 +230,26 @@ Result<void> FieldCodec<AnimationEvent>::Read(const Json& j, AnimationEvent& v, 
     return {};
 }
 
-Result<void> FieldCodec<AnimationState>::Read(const Json& j, AnimationState& v, LoadContext& ctx) {
-    if (!j.is_object()) return ctx.Fail("expected a state object {name, tracks}");
+Result<void> FieldCodec<AnimationState>::Read(DataValue j, AnimationState& v, LoadContext& ctx) {
+    if (!j.IsObject()) return ctx.Fail("expected a state object {name, tracks}");
     AnimationState state;
-    for (auto it = j.begin(); it != j.end(); ++it) {
-        PathScope scope(ctx, it.key());
+    for (auto [key, value] : j.Members()) {
+        PathScope scope(ctx, key);
         Result<void> r;
-        if (it.key() == "name")
-            r = FieldCodec<std::string>::Read(*it, state.name, ctx);
-        else if (it.key() == "length") {
-            r = FieldCodec<float>::Read(*it, state.length, ctx);
+        if (key == "name")
+            r = FieldCodec<std::string>::Read(value, state.name, ctx);
+        else if (key == "length") {
+            r = FieldCodec<float>::Read(value, state.length, ctx);
             if (r && (state.length < 0 || !std::isfinite(state.length)))
                 return ctx.Fail("a state's length must be 0 or more");
-        } else if (it.key() == "loop")
-            r = FieldCodec<bool>::Read(*it, state.loop, ctx);
-        else if (it.key() == "tracks")
-            r = FieldCodec<std::vector<AnimationTrack>>::Read(*it, state.tracks, ctx);
-        else if (it.key() == "events")
-            r = FieldCodec<std::vector<AnimationEvent>>::Read(*it, state.events, ctx);
+        } else if (key == "loop")
+            r = FieldCodec<bool>::Read(value, state.loop, ctx);
+        else if (key == "tracks")
+            r = FieldCodec<std::vector<AnimationTrack>>::Read(value, state.tracks, ctx);
+        else if (key == "events")
+            r = FieldCodec<std::vector<AnimationEvent>>::Read(value, state.events, ctx);
         else
-            return ctx.Fail("unknown field '" + it.key() + "' of a state");
+            return ctx.Fail("unknown field '" + key + "' of a state");
         if (!r) return r;
     }
     if (state.name.empty()) return ctx.Fail("a state needs a name");
@@ -268,12 +265,12 @@ Result<void> FieldCodec<AnimationState>::Read(const Json& j, AnimationState& v, 
     return {};
 }
 
-Result<void> FieldCodec<std::vector<AnimationState>>::Read(const Json& j,
+Result<void> FieldCodec<std::vector<AnimationState>>::Read(DataValue j,
                                                            std::vector<AnimationState>& v,
                                                            LoadContext& ctx) {
-    if (!j.is_array()) return ctx.Fail("expected an array of states");
-    std::vector<AnimationState> states(j.size());
-    for (size_t i = 0; i < j.size(); ++i) {
+    if (!j.IsArray()) return ctx.Fail("expected an array of states");
+    std::vector<AnimationState> states(j.Size());
+    for (size_t i = 0; i < j.Size(); ++i) {
         PathScope scope(ctx, "[" + std::to_string(i) + "]");
         auto r = FieldCodec<AnimationState>::Read(j[i], states[i], ctx);
         if (!r) return r;

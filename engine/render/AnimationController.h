@@ -44,7 +44,8 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Math.h"
-#include "engine/reflect/TypeBuilder.h"
+#include "engine/reflect/FieldCodecFwd.h"
+#include "engine/reflect/TypeInfo.h"
 #include "engine/render/Curve.h"
 #include "engine/tween/Ease.h"
 
@@ -158,20 +159,20 @@ private:
 
 template <>
 struct FieldCodec<AnimationTrack> {
-    static Result<void> Read(const Json& j, AnimationTrack& v, LoadContext& ctx);
+    static Result<void> Read(DataValue j, AnimationTrack& v, LoadContext& ctx);
 };
 template <>
 struct FieldCodec<AnimationEvent> {
-    static Result<void> Read(const Json& j, AnimationEvent& v, LoadContext& ctx);
+    static Result<void> Read(DataValue j, AnimationEvent& v, LoadContext& ctx);
 };
 template <>
 struct FieldCodec<AnimationState> {
-    static Result<void> Read(const Json& j, AnimationState& v, LoadContext& ctx);
+    static Result<void> Read(DataValue j, AnimationState& v, LoadContext& ctx);
 };
 // The states of one controller: names must be unique.
 template <>
 struct FieldCodec<std::vector<AnimationState>> {
-    static Result<void> Read(const Json& j, std::vector<AnimationState>& v, LoadContext& ctx);
+    static Result<void> Read(DataValue j, std::vector<AnimationState>& v, LoadContext& ctx);
 };
 
 }  // namespace engine

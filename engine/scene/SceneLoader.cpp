@@ -85,17 +85,17 @@ Result<void> ApplyTransform(const Json& t, engine::Transform* target, LoadContex
         PathScope inner(ctx, key);
         if (key == "position") {
             Vector3 p;
-            auto r = FieldCodec<Vector3>::Read(it.value(), p, ctx);
+            auto r = FieldCodec<Vector3>::Read(JsonValue(it.value()), p, ctx);
             if (!r) return r;
             if (target) target->SetLocalPosition(p);
         } else if (key == "rotation") {
             Quaternion q;
-            auto r = FieldCodec<Quaternion>::Read(it.value(), q, ctx);
+            auto r = FieldCodec<Quaternion>::Read(JsonValue(it.value()), q, ctx);
             if (!r) return r;
             if (target) target->SetLocalRotation(q);
         } else if (key == "scale") {
             float f[3] = {1, 1, 1};
-            auto r = ReadFloats(it.value(), f, 2, 3, ctx);
+            auto r = ReadFloats(JsonValue(it.value()), f, 2, 3, ctx);
             if (!r) return r;
             if (target) target->SetLocalScale({f[0], f[1], f[2]});
         } else {
@@ -280,7 +280,7 @@ public:
             void* self = p.plan->type->fromComponent(p.component);
             for (auto& [field, value] : p.plan->fields) {
                 PathScope fieldPath(ctx, field->name);
-                auto r = field->read(self, *value, ctx);
+                auto r = field->read(self, JsonValue(*value), ctx);
                 if (!r) return r;
             }
         }
@@ -348,7 +348,7 @@ private:
                         PathScope fieldPath(ctx, f.key());
                         const FieldInfo* field = info->FindField(f.key());
                         if (!field) return ctx.Fail("unknown field '" + f.key() + "' of " + key);
-                        auto r = field->read(info->fromComponent(comp), f.value(), ctx);
+                        auto r = field->read(info->fromComponent(comp), JsonValue(f.value()), ctx);
                         if (!r) return r;
                     }
                 }

@@ -39,6 +39,7 @@
 #include <vector>
 
 #include "engine/core/Result.h"
+#include "engine/reflect/JsonData.h"
 #include "engine/reflect/TypeInfo.h"
 
 namespace engine {

@@ -8,6 +8,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/scene/SceneLoader.h"
 
 namespace engine {
 
@@ -70,6 +71,10 @@ Result<std::shared_ptr<SceneTemplate>> SceneTemplate::LoadAsset(const std::strin
     stack.pop_back();
     if (!valid) return valid.TakeError();
     return std::make_shared<SceneTemplate>(parsed.Value());
+}
+
+const std::string& SceneTemplate::Path() const {
+    return m_file->path;
 }
 
 SceneObject* Spawn(const Asset<SceneTemplate>& tmpl, Vector3 position, Quaternion rotation,

@@ -6,13 +6,13 @@
 
 #include "engine/core/Math.h"
 #include "engine/core/Result.h"
-#include "engine/scene/SceneLoader.h"
 #include "engine/storage/Assets.h"
 
 namespace engine {
 
 class SceneObject;
 class Transform;
+struct SceneFile;  // engine/scene/SceneLoader.h
 
 class SceneTemplate {
 public:
@@ -22,7 +22,7 @@ public:
     static Result<std::shared_ptr<SceneTemplate>> LoadAsset(const std::string& fullPath);
 
     const SceneFile& File() const { return *m_file; }
-    const std::string& Path() const { return m_file->path; }
+    const std::string& Path() const;
 
 private:
     std::shared_ptr<const SceneFile> m_file;

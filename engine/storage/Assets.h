@@ -13,7 +13,8 @@
 #include <unordered_map>
 
 #include "engine/core/Result.h"
-#include "engine/reflect/TypeBuilder.h"
+#include "engine/reflect/DataDocument.h"
+#include "engine/reflect/FieldCodec.h"
 
 namespace engine {
 
@@ -73,11 +74,11 @@ public:
         std::string rel = "resources/" + resourcePath + ".json";
         auto text = ReadText(rel);
         if (!text) return text.TakeError();
-        Json j = Json::parse(text.Value(), nullptr, false);
-        if (j.is_discarded()) return MakeError(rel + ": not valid JSON");
+        auto doc = DataDocument::ParseJson(text.Value());
+        if (!doc) return MakeError(rel + ": not valid JSON");
         PlainLoadContext ctx(rel);
         T value{};
-        auto r = FieldCodec<T>::Read(j, value, ctx);
+        auto r = FieldCodec<T>::Read(doc.Value().Root(), value, ctx);
         if (!r) return r.TakeError();
         return value;
     }
@@ -101,13 +102,13 @@ private:
 // An asset field in scene data: a content-relative path, or null for none.
 template <class T>
 struct FieldCodec<Asset<T>> {
-    static Result<void> Read(const Json& j, Asset<T>& v, LoadContext& ctx) {
-        if (j.is_null() || (j.is_string() && j.get<std::string>().empty())) {
+    static Result<void> Read(DataValue j, Asset<T>& v, LoadContext& ctx) {
+        if (j.IsNull() || (j.IsString() && j.String().empty())) {
             v = {};
             return {};
         }
-        if (!j.is_string()) return ctx.Fail("expected an asset path");
-        auto loaded = Assets::Load<T>(j.get<std::string>());
+        if (!j.IsString()) return ctx.Fail("expected an asset path");
+        auto loaded = Assets::Load<T>(j.String());
         if (!loaded) return ctx.Fail(loaded.ErrorText());
         v = loaded.Value();
         return {};

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <string>
 
+#include "engine/reflect/FieldCodec.h"
+
 namespace engine {
 
 namespace {
@@ -75,21 +77,20 @@ bool ParseEase(std::string_view name, Ease& out) {
     return false;
 }
 
-Result<void> FieldCodec<Ease>::Read(const Json& j, Ease& v, LoadContext& ctx) {
-    if (j.is_number_integer()) {
-        auto n = j.get<int64_t>();
+Result<void> FieldCodec<Ease>::Read(DataValue j, Ease& v, LoadContext& ctx) {
+    if (j.IsInt()) {
+        auto n = j.Int();
         if (n < 0 || n >= static_cast<int64_t>(kNames.size()))
             return ctx.Fail("ease number " + std::to_string(n) + " is out of range 0.." +
                             std::to_string(kNames.size() - 1));
         v = static_cast<Ease>(n);
         return {};
     }
-    if (j.is_string()) {
-        if (ParseEase(j.get<std::string>(), v)) return {};
-        return ctx.Fail("unknown ease '" + j.get<std::string>() + "'");
+    if (j.IsString()) {
+        if (ParseEase(j.String(), v)) return {};
+        return ctx.Fail("unknown ease '" + j.String() + "'");
     }
-    return ctx.Fail(std::string("expected an ease name or number, found ") +
-                    detail::JsonTypeName(j));
+    return ctx.Fail(std::string("expected an ease name or number, found ") + detail::KindName(j));
 }
 
 }  // namespace engine

@@ -3,7 +3,8 @@
 #pragma once
 #include <string_view>
 
-#include "engine/reflect/TypeBuilder.h"
+#include "engine/core/Result.h"
+#include "engine/reflect/FieldCodecFwd.h"
 
 namespace engine {
 
@@ -33,8 +34,7 @@ bool ParseEase(std::string_view name, Ease& out);
 
 template <>
 struct FieldCodec<Ease> {
-    static Result<void> Read(const Json& j, Ease& v, LoadContext& ctx);
-    static Json Write(const Ease& v) { return static_cast<int>(v); }
+    static Result<void> Read(DataValue j, Ease& v, LoadContext& ctx);
 };
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/core/Log.h"
+#include "engine/reflect/JsonData.h"
 #include "engine/reflect/TypeBuilder.h"
 #include "engine/storage/Assets.h"
 #include "game/settings/JsonHelper.h"
@@ -26,7 +27,7 @@ engine::Result<void> ReadMember(const nlohmann::json& json, const char* key, F& 
     auto it = json.find(key);
     if (it == json.end()) return {};
     engine::PathScope scope(ctx, key);
-    return engine::FieldCodec<F>::Read(*it, out, ctx);
+    return engine::FieldCodec<F>::Read(engine::JsonValue(*it), out, ctx);
 }
 
 }  // namespace

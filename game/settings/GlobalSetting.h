@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
+
 #include "engine/core/EventList.h"
 #include "engine/core/Result.h"
 #include "game/settings/GlimwiseSetting.h"

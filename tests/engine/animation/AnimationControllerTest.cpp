@@ -5,6 +5,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
+#include "engine/reflect/JsonData.h"
 #include "engine/reflect/TypeRegistry.h"
 #include "engine/render/AnimationController.h"
 #include "engine/ui/CanvasGroup.h"
@@ -59,9 +60,9 @@ struct AnimationFixture : ::testing::Test {
         const TypeInfo* info = TypeRegistry::Get().Find("AnimationController");
         PlainLoadContext ctx("scene.json, object 'panel'");
         PathScope scope(ctx, "states");
-        auto r = info->FindField("states")->read(&c, Json::parse(statesJson), ctx);
+        auto r = info->FindField("states")->read(&c, JsonValue(Json::parse(statesJson)), ctx);
         if (!r || defaultState.empty()) return r;
-        return info->FindField("defaultState")->read(&c, Json(defaultState), ctx);
+        return info->FindField("defaultState")->read(&c, JsonValue(Json(defaultState)), ctx);
     }
     static void Steps(int n, double dt) {
         for (int i = 0; i < n; ++i) Engine::Get().Step(dt);

@@ -2,6 +2,7 @@
 
 #include "engine/core/Runtime.h"
 #include "engine/core/World.h"
+#include "engine/reflect/JsonData.h"
 #include "engine/reflect/TypeRegistry.h"
 
 using namespace engine;
@@ -69,7 +70,8 @@ TEST(ReflectSmoke, ReadsFieldsAndBindsCalls) {
         "onValue": [{"target": {"ref": "x", "component": "Thing"}, "method": "Set"}]})");
     for (auto it = j.begin(); it != j.end(); ++it) {
         PathScope s(ctx, it.key());
-        auto r = info->FindField(it.key())->read(info->fromComponent(&thing), it.value(), ctx);
+        auto r = info->FindField(it.key())->read(info->fromComponent(&thing), JsonValue(it.value()),
+                                                 ctx);
         ASSERT_TRUE(r.Ok()) << r.ErrorText();
     }
     EXPECT_EQ(thing.count, 3);
@@ -84,7 +86,7 @@ TEST(ReflectSmoke, ReadsFieldsAndBindsCalls) {
     EXPECT_EQ(thing.last, 42);
 
     PathScope s(ctx, "count");
-    auto bad = info->FindField("count")->read(&thing, Json("no"), ctx);
+    auto bad = info->FindField("count")->read(&thing, JsonValue(Json("no")), ctx);
     ASSERT_FALSE(bad.Ok());
     EXPECT_EQ(bad.ErrorText(),
               "test.json, object 'x', at $.count: expected an integer, found a string");

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/reflect/JsonData.h"
 #include "engine/reflect/TypeBuilder.h"
 #include "engine/render/Curve.h"
 
@@ -40,12 +41,12 @@ TEST(CurveEval, ReadsFromSceneDataAndSortsUnorderedKeys) {
                                       {"time": 0, "value": 1, "outTangent": 0}]})");
     Curve c;
     PlainLoadContext ctx("test");
-    ASSERT_TRUE(FieldCodec<Curve>::Read(j, c, ctx).Ok());
+    ASSERT_TRUE(FieldCodec<Curve>::Read(JsonValue(j), c, ctx).Ok());
     EXPECT_NEAR(c.Evaluate(0.5f), 2, 1e-5f);
     EXPECT_EQ(c.StartTime(), 0);
     EXPECT_EQ(c.EndTime(), 1);
     Json bad = Json::parse(R"({"keys": [{"time": "soon"}]})");
-    auto r = FieldCodec<Curve>::Read(bad, c, ctx);
+    auto r = FieldCodec<Curve>::Read(JsonValue(bad), c, ctx);
     ASSERT_FALSE(r.Ok());
     EXPECT_NE(r.ErrorText().find("keys[0].time"), std::string::npos) << r.ErrorText();
 }

@@ -4,6 +4,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
+#include "engine/reflect/JsonData.h"
 #include "engine/reflect/LoadContext.h"
 #include "engine/tween/Ease.h"
 #include "engine/tween/Tween.h"
@@ -88,14 +89,14 @@ TEST(Easing, KnownValuesAndExactEndpoints) {
 TEST(Easing, ReadsNamesAndNumbersFromSceneData) {
     PlainLoadContext ctx("test.json");
     Ease e = Ease::Linear;
-    ASSERT_TRUE(FieldCodec<Ease>::Read(Json("OutBack"), e, ctx));
+    ASSERT_TRUE(FieldCodec<Ease>::Read(JsonValue(Json("OutBack")), e, ctx));
     EXPECT_EQ(e, Ease::OutBack);
-    ASSERT_TRUE(FieldCodec<Ease>::Read(Json(2), e, ctx));
+    ASSERT_TRUE(FieldCodec<Ease>::Read(JsonValue(Json(2)), e, ctx));
     EXPECT_EQ(e, Ease::OutQuad);
-    auto bad = FieldCodec<Ease>::Read(Json("Bouncy"), e, ctx);
+    auto bad = FieldCodec<Ease>::Read(JsonValue(Json("Bouncy")), e, ctx);
     ASSERT_FALSE(bad);
     EXPECT_NE(bad.ErrorText().find("unknown ease 'Bouncy'"), std::string::npos);
-    EXPECT_FALSE(FieldCodec<Ease>::Read(Json(99), e, ctx));
+    EXPECT_FALSE(FieldCodec<Ease>::Read(JsonValue(Json(99)), e, ctx));
 }
 
 TEST_F(TweenFixture, ReachesItsGoalExactlyAtItsDuration) {

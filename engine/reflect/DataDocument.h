@@ -1,0 +1,27 @@
+// DataDocument: a parsed data file, read through DataValue views, for code that should not
+// see the file format (data assets, records).
+#pragma once
+#include <memory>
+#include <string_view>
+
+#include "engine/core/Result.h"
+#include "engine/reflect/DataValue.h"
+
+namespace engine {
+
+class DataDocument {
+public:
+    // The error is the parser's own description of what is wrong and where.
+    static Result<DataDocument> ParseJson(std::string_view text);
+
+    // The views stay valid while any copy of the document lives.
+    DataValue Root() const { return m_root; }
+
+    struct Storage;
+
+private:
+    std::shared_ptr<const Storage> m_storage;
+    DataValue m_root;
+};
+
+}  // namespace engine

@@ -1,0 +1,246 @@
+#include "engine/reflect/FieldCodec.h"
+
+#include <cstdio>
+
+#include "engine/core/SceneObject.h"
+#include "engine/reflect/TypeRegistry.h"
+
+namespace engine {
+
+namespace detail {
+
+const char* KindName(DataValue value) {
+    switch (value.Kind()) {
+        case DataKind::Null:
+            return "null";
+        case DataKind::Bool:
+            return "a boolean";
+        case DataKind::Int:
+            return "an integer";
+        case DataKind::Float:
+            return "a number";
+        case DataKind::String:
+            return "a string";
+        case DataKind::Array:
+            return "an array";
+        case DataKind::Object:
+            return "an object";
+    }
+    return "something else";
+}
+
+}  // namespace detail
+
+using detail::KindName;
+
+// ---- plain values -------------------------------------------------------------------------
+
+Result<void> ReadBool(DataValue j, bool& v, LoadContext& ctx) {
+    if (j.IsBool()) {
+        v = j.Bool();
+        return {};
+    }
+    if (j.IsInt() && (j.Int() == 0 || j.Int() == 1)) {
+        v = j.Int() == 1;
+        return {};
+    }
+    return ctx.Fail(std::string("expected a boolean, found ") + KindName(j));
+}
+
+Result<void> ReadInteger(DataValue j, int64_t& v, LoadContext& ctx) {
+    if (j.IsInt()) {
+        v = j.Int();
+        return {};
+    }
+    if (j.IsFloat() && j.Double() == static_cast<double>(static_cast<int64_t>(j.Double()))) {
+        v = static_cast<int64_t>(j.Double());
+        return {};
+    }
+    return ctx.Fail(std::string("expected an integer, found ") + KindName(j));
+}
+
+Result<void> ReadEnumNumber(DataValue j, int64_t& v, LoadContext& ctx) {
+    if (!j.IsInt())
+        return ctx.Fail(std::string("expected an enumeration number, found ") + KindName(j));
+    v = j.Int();
+    return {};
+}
+
+Result<void> ReadNumber(DataValue j, double& v, LoadContext& ctx) {
+    if (!j.IsNumber()) return ctx.Fail(std::string("expected a number, found ") + KindName(j));
+    v = j.Double();
+    return {};
+}
+
+Result<void> ReadString(DataValue j, std::string& v, LoadContext& ctx) {
+    if (j.IsNull()) {
+        v.clear();
+        return {};
+    }
+    if (!j.IsString()) return ctx.Fail(std::string("expected a string, found ") + KindName(j));
+    v = j.String();
+    return {};
+}
+
+Result<void> ReadFloats(DataValue j, float* out, size_t minCount, size_t maxCount,
+                        LoadContext& ctx) {
+    if (!j.IsArray() || j.Size() < minCount || j.Size() > maxCount) {
+        std::string want = minCount == maxCount
+                               ? std::to_string(minCount)
+                               : std::to_string(minCount) + " to " + std::to_string(maxCount);
+        return ctx.Fail("expected an array of " + want + " numbers");
+    }
+    for (size_t i = 0; i < j.Size(); ++i) {
+        DataValue e = j[i];
+        if (!e.IsNumber()) {
+            PathScope scope(ctx, "[" + std::to_string(i) + "]");
+            return ctx.Fail("expected a number");
+        }
+        out[i] = static_cast<float>(e.Double());
+    }
+    return {};
+}
+
+Result<void> FieldCodec<Vector2>::Read(DataValue j, Vector2& v, LoadContext& ctx) {
+    return ReadFloats(j, &v.x, 2, 2, ctx);
+}
+
+Result<void> FieldCodec<Vector3>::Read(DataValue j, Vector3& v, LoadContext& ctx) {
+    v.z = 0;
+    return ReadFloats(j, &v.x, 2, 3, ctx);
+}
+
+Result<void> FieldCodec<Vector4>::Read(DataValue j, Vector4& v, LoadContext& ctx) {
+    return ReadFloats(j, &v.x, 4, 4, ctx);
+}
+
+Result<void> FieldCodec<Rect>::Read(DataValue j, Rect& v, LoadContext& ctx) {
+    return ReadFloats(j, &v.x, 4, 4, ctx);
+}
+
+Result<void> FieldCodec<Color>::Read(DataValue j, Color& v, LoadContext& ctx) {
+    if (j.IsString()) {
+        const std::string& s = j.String();
+        unsigned r = 0, g = 0, b = 0, a = 255;
+        bool ok =
+            (s.size() == 7 && std::sscanf(s.c_str(), "#%02x%02x%02x", &r, &g, &b) == 3) ||
+            (s.size() == 9 && std::sscanf(s.c_str(), "#%02x%02x%02x%02x", &r, &g, &b, &a) == 4);
+        if (!ok) return ctx.Fail("expected a colour \"#RRGGBB\" or \"#RRGGBBAA\"");
+        v = {r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f};
+        return {};
+    }
+    v.a = 1;
+    return ReadFloats(j, &v.r, 3, 4, ctx);
+}
+
+Result<void> FieldCodec<Quaternion>::Read(DataValue j, Quaternion& v, LoadContext& ctx) {
+    float f[4] = {0, 0, 0, 1};
+    auto r = ReadFloats(j, f, 3, 4, ctx);
+    if (!r) return r;
+    if (j.Size() == 3)
+        v = Quaternion::Euler({f[0], f[1], f[2]});
+    else
+        v = {f[0], f[1], f[2], f[3]};
+    return {};
+}
+
+// ---- arrays -----------------------------------------------------------------------------------
+
+Result<void> detail::ReadArray(DataValue j, void* list, const ArrayAccess& access,
+                               LoadContext& ctx) {
+    if (j.IsNull()) {
+        access.resize(list, 0);
+        return {};
+    }
+    if (!j.IsArray()) return ctx.Fail(std::string("expected an array, found ") + KindName(j));
+    size_t n = j.Size();
+    access.resize(list, n);
+    for (size_t i = 0; i < n; ++i) {
+        PathScope scope(ctx, "[" + std::to_string(i) + "]");
+        auto r = access.read(list, i, j[i], ctx);
+        if (!r) return r;
+    }
+    return {};
+}
+
+// ---- references -------------------------------------------------------------------------------
+
+namespace detail {
+
+Result<SceneObject*> ReadObjectRef(DataValue j, LoadContext& ctx, std::string* componentType) {
+    if (j.IsNull()) return static_cast<SceneObject*>(nullptr);
+    DataValue ref = j.Find("ref");
+    if (!j.IsObject() || !ref.IsString())
+        return ctx.Fail(std::string("expected a reference {\"ref\": \"<id>\"}, found ") +
+                        KindName(j));
+    for (auto [key, value] : j.Members())
+        if (key != "ref" && key != "component")
+            return ctx.Fail("unknown key '" + key + "' in a reference");
+    const std::string& id = ref.String();
+    SceneObject* o = ctx.ResolveObject(id);
+    if (!o) return ctx.Fail("dangling reference to object id '" + id + "'");
+    if (componentType) {
+        componentType->clear();
+        if (DataValue c = j.Find("component"); !c.IsMissing()) {
+            if (!c.IsString()) return ctx.Fail("\"component\" must be a type name");
+            *componentType = c.String();
+        }
+    }
+    return o;
+}
+
+Result<Component*> FindComponentByName(SceneObject& object, const std::string& typeName,
+                                       LoadContext& ctx) {
+    auto& registry = TypeRegistry::Get();
+    const TypeInfo* wanted = registry.Find(typeName);
+    if (!wanted) return ctx.Fail("unknown component type '" + typeName + "'");
+    if (typeName == "Transform") return static_cast<Component*>(&object.Transform());
+    for (auto& c : object.Components())
+        if (wanted->fromComponent && wanted->fromComponent(c.get())) return c.get();
+    return ctx.Fail("object '" + object.Name() + "' has no " + typeName + " component");
+}
+
+Result<Transform*> ReadTransformRef(DataValue j, LoadContext& ctx) {
+    std::string componentType;
+    auto o = ReadObjectRef(j, ctx, &componentType);
+    if (!o) return o.TakeError();
+    return o.Value() ? &o.Value()->Transform() : static_cast<Transform*>(nullptr);
+}
+
+Result<Component*> ReadComponentRef(DataValue j, LoadContext& ctx,
+                                    bool (*isFieldType)(Component& component)) {
+    std::string componentType;
+    auto obj = ReadObjectRef(j, ctx, &componentType);
+    if (!obj) return obj.TakeError();
+    if (!obj.Value()) return static_cast<Component*>(nullptr);
+    SceneObject& o = *obj.Value();
+    if (!componentType.empty()) {
+        auto c = FindComponentByName(o, componentType, ctx);
+        if (!c) return c.TakeError();
+        if (!isFieldType(*c.Value()))
+            return ctx.Fail("component '" + componentType + "' on object '" + o.Name() +
+                            "' is not of the field's type");
+        return c.Value();
+    }
+    for (auto& c : o.Components())
+        if (isFieldType(*c)) return c.get();
+    return ctx.Fail("object '" + o.Name() + "' has no component of the field's type");
+}
+
+// ---- reflected records ------------------------------------------------------------------------
+
+Result<void> ReadRecord(DataValue j, void* object, const TypeInfo& info, LoadContext& ctx) {
+    if (!j.IsObject()) return ctx.Fail(std::string("expected an object, found ") + KindName(j));
+    for (auto [key, value] : j.Members()) {
+        PathScope scope(ctx, key);
+        const FieldInfo* field = info.FindField(key);
+        if (!field) return ctx.Fail("unknown field '" + key + "' of " + info.name);
+        auto r = field->read(object, value, ctx);
+        if (!r) return r;
+    }
+    return {};
+}
+
+}  // namespace detail
+
+}  // namespace engine
