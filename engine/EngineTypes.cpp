@@ -31,6 +31,7 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/TextLabel.h"
 #include "engine/ui/UIImage.h"
+#include "engine/ui/UiAnimationTracks.h"
 #include "engine/ui/UiLayout.h"
 #include "engine/ui/UiRaycaster.h"
 
@@ -90,6 +91,7 @@ void InstallEngineSystems() {
     // -- ui hooks --
     PointerRouter::SetUiRaycaster([](Vector2 screen) { return UiRaycaster::Raycast(screen); });
     engine.AddHook(FramePhase::EndOfFrame, [] { UiLayout::CheckLayoutGroups(); });
+    InstallUiAnimationTracks();
     // -- tween and animation hooks --
     engine.AddHook(FramePhase::Advance, [] { Tween::Advance(); });
     engine.AddHook(FramePhase::Advance, [] { AnimationController::AdvanceAll(); });

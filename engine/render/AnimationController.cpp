@@ -9,8 +9,6 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/reflect/TypeRegistry.h"
-#include "engine/ui/CanvasGroup.h"
-#include "engine/ui/LayoutRect.h"
 
 namespace engine {
 
@@ -36,6 +34,21 @@ constexpr PropertyName kProperties[] = {
     {"alpha", AnimatedProperty::Alpha},
     {"active", AnimatedProperty::Active},
 };
+
+constexpr size_t kPropertyCount = static_cast<size_t>(AnimatedProperty::Active) + 1;
+
+// What the UI installed for its properties (AnimationController::SetAnimatedComponent).
+struct AnimatedComponents {
+    AnimatedComponent byProperty[kPropertyCount];
+};
+
+AnimatedComponent& ComponentOf(AnimatedProperty p) {
+    return Runtime::Get<AnimatedComponents>().byProperty[static_cast<size_t>(p)];
+}
+
+bool IsComponentProperty(AnimatedProperty p) {
+    return p == AnimatedProperty::AnchoredPosition || p == AnimatedProperty::Alpha;
+}
 
 const char* NameOf(AnimatedProperty p) {
     for (auto& e : kProperties)
@@ -381,17 +394,15 @@ void AnimationController::Bind() {
         }
         Binding& b = m_bindings[i];
         b.object = Ref<SceneObject>(t->Owner());
-        if (track.property == AnimatedProperty::AnchoredPosition) {
-            b.component = Ref<Component>(t->Owner().GetComponent<LayoutRect>());
-            if (!b.component) warn("'" + t->Owner().Name() + "' has no layout rectangle");
-        } else if (track.property == AnimatedProperty::Alpha) {
-            b.component = Ref<Component>(t->Owner().GetComponent<CanvasGroup>());
-            if (!b.component) warn("'" + t->Owner().Name() + "' has no canvas group");
+        if (IsComponentProperty(track.property)) {
+            const AnimatedComponent& animated = ComponentOf(track.property);
+            if (animated.find) b.component = Ref<Component>(animated.find(t->Owner()));
+            if (!b.component) {
+                warn("'" + t->Owner().Name() + "' has no " +
+                     (animated.find ? animated.what : "component for such a track"));
+                b.object.Reset();
+            }
         }
-        if ((track.property == AnimatedProperty::AnchoredPosition ||
-             track.property == AnimatedProperty::Alpha) &&
-            !b.component)
-            b.object.Reset();
     }
 }
 
@@ -414,11 +425,8 @@ void AnimationController::Apply(float time) {
                 o.Transform().SetLocalEulerAngles(v);
                 break;
             case AnimatedProperty::AnchoredPosition:
-                if (b.component)
-                    static_cast<LayoutRect*>(b.component.Get())->SetAnchoredPosition(v.XY());
-                break;
             case AnimatedProperty::Alpha:
-                if (b.component) static_cast<CanvasGroup*>(b.component.Get())->SetAlpha(v.x);
+                if (b.component) ComponentOf(track.property).apply(*b.component, v);
                 break;
             case AnimatedProperty::Active: {
                 bool on = v.x >= 0.5f;
@@ -517,6 +525,11 @@ void AnimationController::AdvanceAll() {
     std::vector<Ref<AnimationController>> live(Live().begin(), Live().end());
     for (auto& c : live)
         if (c && c->m_registered && c->IsActiveAndEnabled()) c->Advance();
+}
+
+void AnimationController::SetAnimatedComponent(AnimatedProperty property,
+                                               AnimatedComponent component) {
+    if (IsComponentProperty(property)) ComponentOf(property) = component;
 }
 
 void AnimationController::OnEnabled() {

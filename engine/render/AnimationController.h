@@ -60,6 +60,14 @@ enum class AnimatedProperty {
     Active
 };
 
+// How tracks of a component's property (anchoredPosition, alpha) find that component on their
+// target and write it. The folder that owns the component installs it (engine/ui/).
+struct AnimatedComponent {
+    const char* what = "";  // "layout rectangle", for the warning when a target has none
+    Component* (*find)(SceneObject& target) = nullptr;
+    void (*apply)(Component& component, Vector3 value) = nullptr;
+};
+
 struct AnimationKey {
     float time = 0;
     Vector3 value;  // x only for alpha; x >= 0.5 for an active flag that is on
@@ -120,6 +128,8 @@ public:
 
     // Engine: the frame hook of the Advance phase, after tweens.
     static void AdvanceAll();
+    // Engine start-up: what anchoredPosition and alpha tracks write.
+    static void SetAnimatedComponent(AnimatedProperty property, AnimatedComponent component);
 
 protected:
     void OnEnabled() override;
@@ -128,7 +138,7 @@ protected:
 private:
     struct Binding {
         Ref<SceneObject> object;
-        Ref<Component> component;  // layout rectangle or canvas group, where the track needs one
+        Ref<Component> component;  // for the properties of a component (AnimatedComponent)
     };
 
     int FindState(const std::string& name) const;

@@ -6,8 +6,6 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
-#include "engine/ui/LayoutRect.h"
-#include "engine/ui/ScrollView.h"
 
 namespace engine {
 
@@ -48,12 +46,6 @@ std::vector<std::shared_ptr<TweenState>>& Tweens() {
 }
 
 constexpr double kTolerance = 1e-6;
-
-// The goal itself at the end: from + (to - from) * 1 need not round to `to`.
-template <class V>
-V LerpTo(V from, V to, float k) {
-    return k == 1.0f ? to : from + (to - from) * k;
-}
 }  // namespace
 
 bool TweenHandle::IsAlive() const {
@@ -98,27 +90,7 @@ TweenHandle Tween::Float(float from, float to, float seconds, Ease ease,
                          std::function<void(float)> apply, const Object* target) {
     return Progress(
         seconds, ease,
-        [from, to, apply = std::move(apply)](float k) { apply(LerpTo(from, to, k)); }, target);
-}
-
-TweenHandle Tween::AnchoredPosition(LayoutRect& rect, Vector2 to, float seconds, Ease ease) {
-    Vector2 from = rect.AnchoredPosition();
-    LayoutRect* r = &rect;
-    return Progress(
-        seconds, ease, [r, from, to](float k) { r->SetAnchoredPosition(LerpTo(from, to, k)); },
-        &rect);
-}
-
-TweenHandle Tween::ScrollPosition(ScrollView& view, Vector2 normalizedTo, float seconds,
-                                  Ease ease) {
-    Vector2 from = view.NormalizedPosition();
-    ScrollView* v = &view;
-    return Progress(
-        seconds, ease,
-        [v, from, normalizedTo](float k) {
-            v->SetNormalizedPosition(LerpTo(from, normalizedTo, k));
-        },
-        &view);
+        [from, to, apply = std::move(apply)](float k) { apply(Interpolate(from, to, k)); }, target);
 }
 
 TweenHandle Tween::LocalPosition(engine::Transform& transform, Vector3 to, float seconds,
@@ -126,7 +98,7 @@ TweenHandle Tween::LocalPosition(engine::Transform& transform, Vector3 to, float
     Vector3 from = transform.LocalPosition();
     engine::Transform* t = &transform;
     return Progress(
-        seconds, ease, [t, from, to](float k) { t->SetLocalPosition(LerpTo(from, to, k)); },
+        seconds, ease, [t, from, to](float k) { t->SetLocalPosition(Interpolate(from, to, k)); },
         &transform);
 }
 
@@ -134,7 +106,7 @@ TweenHandle Tween::LocalScale(engine::Transform& transform, Vector3 to, float se
     Vector3 from = transform.LocalScale();
     engine::Transform* t = &transform;
     return Progress(
-        seconds, ease, [t, from, to](float k) { t->SetLocalScale(LerpTo(from, to, k)); },
+        seconds, ease, [t, from, to](float k) { t->SetLocalScale(Interpolate(from, to, k)); },
         &transform);
 }
 

@@ -1,12 +1,13 @@
 // Tweens: a value driven from where it is to a goal over a time, shaped by an ease.
 //
-//   Tween::AnchoredPosition(rect, {0, y}, 0.5f, Ease::OutBack).OnComplete([] { ... });
+//   Tween::LocalScale(transform, {1, 1, 1}, 0.5f, Ease::OutBack).OnComplete([] { ... });
 //
 // Tweens advance with the animation controllers, after sequences resume. A tween started at
 // time T reaches its goal exactly (the goal value itself, not an interpolated one) in the
 // first frame whose time is >= T + seconds, the same frame in which a WaitSeconds of that
 // length started at T resumes. Time is scaled unless SetUnscaled() says otherwise. A tween
-// whose target is destroyed dies quietly, without its completion callback.
+// whose target is destroyed dies quietly, without its completion callback. Tweens of UI values
+// are the UI's own (engine/ui/UiTween.h).
 #pragma once
 #include <functional>
 #include <memory>
@@ -17,8 +18,6 @@
 
 namespace engine {
 
-class LayoutRect;
-class ScrollView;
 class Transform;
 
 namespace detail {
@@ -46,11 +45,6 @@ private:
 
 class Tween {
 public:
-    static TweenHandle AnchoredPosition(LayoutRect& rect, Vector2 to, float seconds,
-                                        Ease ease = Ease::OutQuad);
-    // `normalizedTo` is the scroll view's normalised position (0..1 on each axis).
-    static TweenHandle ScrollPosition(ScrollView& view, Vector2 normalizedTo, float seconds,
-                                      Ease ease = Ease::OutQuad);
     static TweenHandle LocalPosition(engine::Transform& transform, Vector3 to, float seconds,
                                      Ease ease = Ease::OutQuad);
     static TweenHandle LocalScale(engine::Transform& transform, Vector3 to, float seconds,
@@ -61,6 +55,13 @@ public:
     // The building block: `apply` receives the eased progress (0 to 1, beyond for back eases).
     static TweenHandle Progress(float seconds, Ease ease, std::function<void(float)> apply,
                                 const Object* target = nullptr);
+
+    // From `from` to `to` by k; the goal itself at k = 1 (from + (to - from) * 1 need not
+    // round to it).
+    template <class V>
+    static V Interpolate(V from, V to, float k) {
+        return k == 1.0f ? to : from + (to - from) * k;
+    }
 
     static void KillTweensOf(const Object& target);
     static void KillAll();

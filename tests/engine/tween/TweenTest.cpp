@@ -10,6 +10,7 @@
 #include "engine/tween/Tween.h"
 #include "engine/ui/LayoutRect.h"
 #include "engine/ui/ScrollView.h"
+#include "engine/ui/UiTween.h"
 
 using namespace engine;
 
@@ -149,8 +150,8 @@ TEST_F(TweenFixture, AnchoredAndScrollPositionTweens) {
     SceneObject& label = w.CreateObject("label", &view.Transform());
     auto& labelRect = label.AddComponent<LayoutRect>();
     labelRect.SetAnchoredPosition({800, 20});
-    Tween::AnchoredPosition(labelRect, {0, 20}, 0.5f, Ease::OutBack);
-    Tween::ScrollPosition(scroll, {0, 0.25f}, 0.4f, Ease::OutQuad);
+    UiTween::AnchoredPosition(labelRect, {0, 20}, 0.5f, Ease::OutBack);
+    UiTween::ScrollPosition(scroll, {0, 0.25f}, 0.4f, Ease::OutQuad);
     Steps(2, 0.1);
     EXPECT_NEAR(scroll.VerticalNormalizedPosition(), 1 - 0.75f * Evaluate(Ease::OutQuad, 0.5f),
                 1e-4f);
@@ -159,7 +160,7 @@ TEST_F(TweenFixture, AnchoredAndScrollPositionTweens) {
     EXPECT_NEAR(scroll.VerticalNormalizedPosition(), 0.25f, 1e-4f);
     EXPECT_EQ(labelRect.AnchoredPosition(), (Vector2{0, 20}));
 
-    TweenHandle h = Tween::AnchoredPosition(labelRect, {50, 50}, 1.0f);
+    TweenHandle h = UiTween::AnchoredPosition(labelRect, {50, 50}, 1.0f);
     Destroy(label);
     Steps(2, 0.1);
     EXPECT_FALSE(h.IsAlive());
