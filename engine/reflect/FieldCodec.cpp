@@ -82,6 +82,16 @@ Result<void> ReadString(DataValue j, std::string& v, LoadContext& ctx) {
     return {};
 }
 
+Result<void> ReadAssetPath(DataValue j, std::string& path, LoadContext& ctx) {
+    if (j.IsNull()) {
+        path.clear();
+        return {};
+    }
+    if (!j.IsString()) return ctx.Fail("expected an asset path");
+    path = j.String();
+    return {};
+}
+
 Result<void> ReadFloats(DataValue j, float* out, size_t minCount, size_t maxCount,
                         LoadContext& ctx) {
     if (!j.IsArray() || j.Size() < minCount || j.Size() > maxCount) {

@@ -49,6 +49,8 @@ Result<void> ReadEnumNumber(DataValue j, int64_t& v, LoadContext& ctx);
 Result<void> ReadNumber(DataValue j, double& v, LoadContext& ctx);
 // A string; null reads as empty.
 Result<void> ReadString(DataValue j, std::string& v, LoadContext& ctx);
+// A content-relative asset path; null or "" reads as empty (no asset).
+Result<void> ReadAssetPath(DataValue j, std::string& path, LoadContext& ctx);
 // Fixed-size float tuples: [x, y], [x, y, z], [r, g, b(, a)].
 Result<void> ReadFloats(DataValue j, float* out, size_t minCount, size_t maxCount,
                         LoadContext& ctx);

@@ -21,14 +21,10 @@ public:
 
     void PushPath(std::string part) { m_path.push_back(std::move(part)); }
     void PopPath() { m_path.pop_back(); }
-    std::string JsonPath() const {
-        std::string p = "$";
-        for (auto& part : m_path) p += part[0] == '[' ? part : "." + part;
-        return p;
-    }
-    Error Fail(const std::string& what) const {
-        return MakeError(Where() + ", at " + JsonPath() + ": " + what);
-    }
+    // "$.objects[3].components[0].size"
+    std::string JsonPath() const;
+    // "FILE, object 'ID', at $.PATH: what"
+    Error Fail(const std::string& what) const;
 
 private:
     std::vector<std::string> m_path;

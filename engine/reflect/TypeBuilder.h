@@ -87,6 +87,12 @@ MethodArg ToMethodArg(const A& value) {
 }
 }  // namespace detail
 
+namespace detail {
+// Later declarations of the same name replace earlier ones.
+void ReplaceField(TypeInfo& info, FieldInfo field);
+void ReplaceMethod(TypeInfo& info, MethodInfo method);
+}  // namespace detail
+
 template <class T>
 class TypeBuilder {
 public:
@@ -102,7 +108,7 @@ public:
             T* self = static_cast<T*>(object);
             return FieldCodec<F>::Read(value, self->*member, ctx);
         };
-        Replace(m_info.fields, std::move(field));
+        detail::ReplaceField(m_info, std::move(field));
         return *this;
     }
 
@@ -114,7 +120,7 @@ public:
         m.invoke = [method](void* object, const MethodArg&) {
             (static_cast<T*>(object)->*method)();
         };
-        Replace(m_info.methods, std::move(m));
+        detail::ReplaceMethod(m_info, std::move(m));
         return *this;
     }
     template <class C, class A>
@@ -125,7 +131,7 @@ public:
         m.invoke = [method](void* object, const MethodArg& arg) {
             (static_cast<T*>(object)->*method)(detail::ArgFrom<A>(arg));
         };
-        Replace(m_info.methods, std::move(m));
+        detail::ReplaceMethod(m_info, std::move(m));
         return *this;
     }
 
@@ -138,14 +144,14 @@ public:
             copy.read = [read = f.read](void* object, DataValue value, LoadContext& ctx) {
                 return read(static_cast<B*>(static_cast<T*>(object)), value, ctx);
             };
-            Replace(m_info.fields, std::move(copy));
+            detail::ReplaceField(m_info, std::move(copy));
         }
         for (const MethodInfo& m : base.methods) {
             MethodInfo copy = m;
             copy.invoke = [invoke = m.invoke](void* object, const MethodArg& arg) {
                 invoke(static_cast<B*>(static_cast<T*>(object)), arg);
             };
-            Replace(m_info.methods, std::move(copy));
+            detail::ReplaceMethod(m_info, std::move(copy));
         }
         return *this;
     }
@@ -153,15 +159,6 @@ public:
     TypeInfo& Info() { return m_info; }
 
 private:
-    template <class E>
-    static void Replace(std::vector<E>& list, E item) {
-        for (auto& e : list)
-            if (e.name == item.name) {
-                e = std::move(item);
-                return;
-            }
-        list.push_back(std::move(item));
-    }
     TypeInfo& m_info;
 };
 

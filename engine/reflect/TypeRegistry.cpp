@@ -131,6 +131,30 @@ Result<BoundCall> BindCall(DataValue entry, LoadContext& ctx) {
 
 }  // namespace detail
 
+namespace detail {
+
+namespace {
+template <class E>
+void Replace(std::vector<E>& list, E item) {
+    for (auto& e : list)
+        if (e.name == item.name) {
+            e = std::move(item);
+            return;
+        }
+    list.push_back(std::move(item));
+}
+}  // namespace
+
+void ReplaceField(TypeInfo& info, FieldInfo field) {
+    Replace(info.fields, std::move(field));
+}
+
+void ReplaceMethod(TypeInfo& info, MethodInfo method) {
+    Replace(info.methods, std::move(method));
+}
+
+}  // namespace detail
+
 TypeRegistry& TypeRegistry::Get() {
     return Runtime::Get<TypeRegistry>();
 }

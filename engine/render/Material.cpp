@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <fstream>
-#include <nlohmann/json.hpp>
 #include <sstream>
+
+#include "engine/reflect/DataDocument.h"
 
 namespace engine {
 
@@ -14,6 +15,12 @@ int HexDigit(char c) {
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
     return -1;
+}
+
+bool AllNumbers(DataValue array) {
+    for (size_t i = 0; i < array.Size(); ++i)
+        if (!array[i].IsNumber()) return false;
+    return true;
 }
 
 bool ParseHexColor(const std::string& s, Vector4& out) {
@@ -46,44 +53,41 @@ Result<std::shared_ptr<Material>> Material::LoadAsset(const std::string& fullPat
 
 Result<std::shared_ptr<Material>> Material::Parse(const std::string& text,
                                                   const std::string& where) {
-    nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
-    if (j.is_discarded() || !j.is_object()) return MakeError(where + ": expected a JSON object");
+    auto doc = DataDocument::ParseJson(text);
+    DataValue j = doc ? doc.Value().Root() : DataValue();
+    if (!j.IsObject()) return MakeError(where + ": expected a JSON object");
     auto fail = [&](const std::string& path, const std::string& what) {
         return MakeError(where + ", at $." + path + ": " + what);
     };
     std::string shader = "Default";
-    if (j.contains("shader")) {
-        if (!j["shader"].is_string()) return fail("shader", "expected a shader name");
-        shader = j["shader"].get<std::string>();
+    if (DataValue v = j.Find("shader"); !v.IsMissing()) {
+        if (!v.IsString()) return fail("shader", "expected a shader name");
+        shader = v.String();
         const auto& known = KnownShaders();
         if (std::find(known.begin(), known.end(), shader) == known.end())
             return fail("shader",
                         "unknown shader '" + shader + "' (known: Default, HintSpotlight)");
     }
     auto material = std::make_shared<Material>(shader);
-    if (j.contains("params")) {
-        const auto& params = j["params"];
-        if (!params.is_object()) return fail("params", "expected an object of parameters");
-        for (auto it = params.begin(); it != params.end(); ++it) {
-            const auto& v = it.value();
+    if (DataValue params = j.Find("params"); !params.IsMissing()) {
+        if (!params.IsObject()) return fail("params", "expected an object of parameters");
+        for (auto [key, v] : params.Members()) {
             Vector4 value;
-            if (v.is_number()) {
-                value = {v.get<float>(), 0, 0, 0};
-            } else if (v.is_array() && v.size() >= 2 && v.size() <= 4 &&
-                       std::all_of(v.begin(), v.end(),
-                                   [](const auto& e) { return e.is_number(); })) {
+            if (v.IsNumber()) {
+                value = {static_cast<float>(v.Double()), 0, 0, 0};
+            } else if (v.IsArray() && v.Size() >= 2 && v.Size() <= 4 && AllNumbers(v)) {
                 float parts[4] = {0, 0, 0, 0};
-                for (size_t i = 0; i < v.size(); ++i) parts[i] = v[i].get<float>();
+                for (size_t i = 0; i < v.Size(); ++i) parts[i] = static_cast<float>(v[i].Double());
                 value = {parts[0], parts[1], parts[2], parts[3]};
-            } else if (!(v.is_string() && ParseHexColor(v.get<std::string>(), value))) {
-                return fail("params." + it.key(),
+            } else if (!(v.IsString() && ParseHexColor(v.String(), value))) {
+                return fail("params." + key,
                             "expected a number, [x, y(, z, w)] or a \"#RRGGBB(AA)\" colour");
             }
-            material->m_params[it.key()] = value;
+            material->m_params[key] = value;
         }
     }
-    for (auto it = j.begin(); it != j.end(); ++it)
-        if (it.key() != "shader" && it.key() != "params") return fail(it.key(), "unknown field");
+    for (auto [key, value] : j.Members())
+        if (key != "shader" && key != "params") return fail(key, "unknown field");
     return material;
 }
 

@@ -4,9 +4,9 @@
 
 #include <cstdio>
 #include <fstream>
-#include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "engine/reflect/DataDocument.h"
 #include "engine/storage/Assets.h"
 
 namespace engine {
@@ -17,11 +17,11 @@ bool EndsWith(const std::string& s, const std::string& tail) {
     return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
 
-bool ReadNumbers(const nlohmann::json& j, float* out, size_t count) {
-    if (!j.is_array() || j.size() != count) return false;
+bool ReadNumbers(DataValue j, float* out, size_t count) {
+    if (!j.IsArray() || j.Size() != count) return false;
     for (size_t i = 0; i < count; ++i) {
-        if (!j[i].is_number()) return false;
-        out[i] = j[i].get<float>();
+        if (!j[i].IsNumber()) return false;
+        out[i] = static_cast<float>(j[i].Double());
     }
     return true;
 }
@@ -86,22 +86,23 @@ Result<std::shared_ptr<Sprite>> Sprite::LoadAsset(const std::string& fullPath) {
     if (!in) return MakeError(fullPath + ": cannot open the file");
     std::stringstream text;
     text << in.rdbuf();
-    nlohmann::json j = nlohmann::json::parse(text.str(), nullptr, false);
-    if (j.is_discarded() || !j.is_object()) return MakeError(fullPath + ": expected a JSON object");
+    auto doc = DataDocument::ParseJson(text.str());
+    DataValue j = doc ? doc.Value().Root() : DataValue();
+    if (!j.IsObject()) return MakeError(fullPath + ": expected a JSON object");
     auto fail = [&](const std::string& where, const std::string& what) {
         return MakeError(fullPath + ", at $." + where + ": " + what);
     };
-    if (!j.contains("texture") || !j["texture"].is_string())
+    if (!j.Find("texture").IsString())
         return fail("texture", "expected the texture's content path (a string)");
-    auto texture = Assets::Resolve(j["texture"].get<std::string>());
+    auto texture = Assets::Resolve(j.Find("texture").String());
     if (!texture) return fail("texture", texture.ErrorText());
     auto size = ReadPngSize(texture.Value());
     if (!size) return fail("texture", size.ErrorText());
     Vector2 texSize = size.Value();
 
     engine::Rect rect{0, 0, texSize.x, texSize.y};
-    if (j.contains("rect")) {
-        if (!ReadNumbers(j["rect"], &rect.x, 4))
+    if (j.Contains("rect")) {
+        if (!ReadNumbers(j.Find("rect"), &rect.x, 4))
             return fail("rect", "expected [x, y, width, height] in texels");
         if (rect.width <= 0 || rect.height <= 0 || rect.x < 0 || rect.y < 0 ||
             rect.XMax() > texSize.x || rect.YMax() > texSize.y)
@@ -110,18 +111,17 @@ Result<std::shared_ptr<Sprite>> Sprite::LoadAsset(const std::string& fullPath) {
                                     std::to_string(static_cast<int>(texSize.y)) + " texture");
     }
     float ppu = kDefaultPixelsPerUnit;
-    if (j.contains("pixelsPerUnit")) {
-        if (!j["pixelsPerUnit"].is_number() || j["pixelsPerUnit"].get<float>() <= 0)
+    if (DataValue v = j.Find("pixelsPerUnit"); !v.IsMissing()) {
+        if (!v.IsNumber() || static_cast<float>(v.Double()) <= 0)
             return fail("pixelsPerUnit", "expected a positive number");
-        ppu = j["pixelsPerUnit"].get<float>();
+        ppu = static_cast<float>(v.Double());
     }
     Vector2 pivot{0.5f, 0.5f};
-    if (j.contains("pivot") && !ReadNumbers(j["pivot"], &pivot.x, 2))
+    if (j.Contains("pivot") && !ReadNumbers(j.Find("pivot"), &pivot.x, 2))
         return fail("pivot", "expected [x, y], normalised within the rect");
-    for (auto it = j.begin(); it != j.end(); ++it)
-        if (it.key() != "texture" && it.key() != "rect" && it.key() != "pixelsPerUnit" &&
-            it.key() != "pivot")
-            return fail(it.key(), "unknown field");
+    for (auto [key, value] : j.Members())
+        if (key != "texture" && key != "rect" && key != "pixelsPerUnit" && key != "pivot")
+            return fail(key, "unknown field");
     return std::make_shared<Sprite>(texture.Value(), texSize, rect, ppu, pivot);
 }
 

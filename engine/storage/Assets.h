@@ -103,12 +103,13 @@ private:
 template <class T>
 struct FieldCodec<Asset<T>> {
     static Result<void> Read(DataValue j, Asset<T>& v, LoadContext& ctx) {
-        if (j.IsNull() || (j.IsString() && j.String().empty())) {
+        std::string path;
+        if (auto r = ReadAssetPath(j, path, ctx); !r) return r;
+        if (path.empty()) {
             v = {};
             return {};
         }
-        if (!j.IsString()) return ctx.Fail("expected an asset path");
-        auto loaded = Assets::Load<T>(j.String());
+        auto loaded = Assets::Load<T>(path);
         if (!loaded) return ctx.Fail(loaded.ErrorText());
         v = loaded.Value();
         return {};

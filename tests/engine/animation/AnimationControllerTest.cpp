@@ -5,11 +5,11 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
-#include "engine/reflect/JsonData.h"
 #include "engine/reflect/TypeRegistry.h"
 #include "engine/render/AnimationController.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/LayoutRect.h"
+#include "support/DataText.h"
 
 using namespace engine;
 
@@ -60,9 +60,10 @@ struct AnimationFixture : ::testing::Test {
         const TypeInfo* info = TypeRegistry::Get().Find("AnimationController");
         PlainLoadContext ctx("scene.json, object 'panel'");
         PathScope scope(ctx, "states");
-        auto r = info->FindField("states")->read(&c, JsonValue(Json::parse(statesJson)), ctx);
+        auto r = info->FindField("states")->read(&c, DataText(statesJson).Root(), ctx);
         if (!r || defaultState.empty()) return r;
-        return info->FindField("defaultState")->read(&c, JsonValue(Json(defaultState)), ctx);
+        return info->FindField("defaultState")
+            ->read(&c, DataText("\"" + defaultState + "\"").Root(), ctx);
     }
     static void Steps(int n, double dt) {
         for (int i = 0; i < n; ++i) Engine::Get().Step(dt);

@@ -2,8 +2,8 @@
 
 #include "engine/core/Runtime.h"
 #include "engine/core/World.h"
-#include "engine/reflect/JsonData.h"
 #include "engine/reflect/TypeRegistry.h"
+#include "support/DataText.h"
 
 using namespace engine;
 
@@ -62,16 +62,15 @@ TEST(ReflectSmoke, ReadsFieldsAndBindsCalls) {
     ctx.obj = &o;
     const TypeInfo* info = TypeRegistry::Get().Find("Thing");
     ASSERT_TRUE(info);
-    Json j = Json::parse(R"({"count": 3, "speed": 2.5, "kind": 1, "where": [1,2],
+    auto doc = DataText(R"({"count": 3, "speed": 2.5, "kind": 1, "where": [1,2],
         "tint": "#ff000080", "recs": [{"LanguageKey": "English", "Value": ["a","b"]}],
         "other": {"ref": "x"}, "otherT": {"ref": "x"},
         "onHit": [{"target": {"ref": "x", "component": "Thing"}, "method": "Bump"},
                   {"target": {"ref": "x", "component": "Thing"}, "method": "Set", "arg": 7}],
         "onValue": [{"target": {"ref": "x", "component": "Thing"}, "method": "Set"}]})");
-    for (auto it = j.begin(); it != j.end(); ++it) {
-        PathScope s(ctx, it.key());
-        auto r = info->FindField(it.key())->read(info->fromComponent(&thing), JsonValue(it.value()),
-                                                 ctx);
+    for (auto [key, value] : doc.Root().Members()) {
+        PathScope s(ctx, key);
+        auto r = info->FindField(key)->read(info->fromComponent(&thing), value, ctx);
         ASSERT_TRUE(r.Ok()) << r.ErrorText();
     }
     EXPECT_EQ(thing.count, 3);
@@ -86,7 +85,7 @@ TEST(ReflectSmoke, ReadsFieldsAndBindsCalls) {
     EXPECT_EQ(thing.last, 42);
 
     PathScope s(ctx, "count");
-    auto bad = info->FindField("count")->read(&thing, JsonValue(Json("no")), ctx);
+    auto bad = info->FindField("count")->read(&thing, DataText(R"("no")").Root(), ctx);
     ASSERT_FALSE(bad.Ok());
     EXPECT_EQ(bad.ErrorText(),
               "test.json, object 'x', at $.count: expected an integer, found a string");

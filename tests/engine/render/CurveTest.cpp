@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "engine/reflect/JsonData.h"
 #include "engine/reflect/TypeBuilder.h"
 #include "engine/render/Curve.h"
+#include "support/DataText.h"
 
 using namespace engine;
 
@@ -37,16 +37,16 @@ TEST(CurveEval, HermiteBetweenKeysAndClampedOutside) {
 }
 
 TEST(CurveEval, ReadsFromSceneDataAndSortsUnorderedKeys) {
-    Json j = Json::parse(R"({"keys": [{"time": 1, "value": 3},
-                                      {"time": 0, "value": 1, "outTangent": 0}]})");
+    auto j = DataText(R"({"keys": [{"time": 1, "value": 3},
+                                   {"time": 0, "value": 1, "outTangent": 0}]})");
     Curve c;
     PlainLoadContext ctx("test");
-    ASSERT_TRUE(FieldCodec<Curve>::Read(JsonValue(j), c, ctx).Ok());
+    ASSERT_TRUE(FieldCodec<Curve>::Read(j.Root(), c, ctx).Ok());
     EXPECT_NEAR(c.Evaluate(0.5f), 2, 1e-5f);
     EXPECT_EQ(c.StartTime(), 0);
     EXPECT_EQ(c.EndTime(), 1);
-    Json bad = Json::parse(R"({"keys": [{"time": "soon"}]})");
-    auto r = FieldCodec<Curve>::Read(JsonValue(bad), c, ctx);
+    auto bad = DataText(R"({"keys": [{"time": "soon"}]})");
+    auto r = FieldCodec<Curve>::Read(bad.Root(), c, ctx);
     ASSERT_FALSE(r.Ok());
     EXPECT_NE(r.ErrorText().find("keys[0].time"), std::string::npos) << r.ErrorText();
 }

@@ -4,13 +4,13 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
-#include "engine/reflect/JsonData.h"
 #include "engine/reflect/LoadContext.h"
 #include "engine/tween/Ease.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/LayoutRect.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/UiTween.h"
+#include "support/DataText.h"
 
 using namespace engine;
 
@@ -90,14 +90,14 @@ TEST(Easing, KnownValuesAndExactEndpoints) {
 TEST(Easing, ReadsNamesAndNumbersFromSceneData) {
     PlainLoadContext ctx("test.json");
     Ease e = Ease::Linear;
-    ASSERT_TRUE(FieldCodec<Ease>::Read(JsonValue(Json("OutBack")), e, ctx));
+    ASSERT_TRUE(FieldCodec<Ease>::Read(DataText(R"("OutBack")").Root(), e, ctx));
     EXPECT_EQ(e, Ease::OutBack);
-    ASSERT_TRUE(FieldCodec<Ease>::Read(JsonValue(Json(2)), e, ctx));
+    ASSERT_TRUE(FieldCodec<Ease>::Read(DataText("2").Root(), e, ctx));
     EXPECT_EQ(e, Ease::OutQuad);
-    auto bad = FieldCodec<Ease>::Read(JsonValue(Json("Bouncy")), e, ctx);
+    auto bad = FieldCodec<Ease>::Read(DataText(R"("Bouncy")").Root(), e, ctx);
     ASSERT_FALSE(bad);
     EXPECT_NE(bad.ErrorText().find("unknown ease 'Bouncy'"), std::string::npos);
-    EXPECT_FALSE(FieldCodec<Ease>::Read(JsonValue(Json(99)), e, ctx));
+    EXPECT_FALSE(FieldCodec<Ease>::Read(DataText("99").Root(), e, ctx));
 }
 
 TEST_F(TweenFixture, ReachesItsGoalExactlyAtItsDuration) {
