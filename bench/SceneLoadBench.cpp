@@ -140,7 +140,7 @@ BENCHMARK(BM_SpawnTenObjectTemplate)->Unit(benchmark::kMicrosecond);
 void BM_JsonOnly(benchmark::State& state) {
     std::string text = MakeScene(1000);
     for (auto _ : state) {
-        auto j = engine::Json::parse(text);
+        auto j = engine::DataDocument::ParseJson(text);
         benchmark::DoNotOptimize(j);
     }
 }

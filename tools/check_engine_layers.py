@@ -30,8 +30,8 @@ LAYERS = [
     "platform/headless",
     "platform/sdl",
 ]
-# Headers that may bring the JSON library in: the adapters for the sources that parse JSON.
-JSON_HEADERS = {"engine/reflect/JsonData.h", "engine/scene/SceneLoader.h"}
+# The one header that may bring the JSON library in: the adapter for sources that parse JSON.
+JSON_HEADERS = {"engine/reflect/JsonData.h"}
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 

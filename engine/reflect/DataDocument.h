@@ -17,7 +17,9 @@ public:
     // The views stay valid while any copy of the document lives.
     DataValue Root() const { return m_root; }
 
+    // The parsed document itself, for the format's own code (engine/reflect/JsonData.h).
     struct Storage;
+    const Storage* Contents() const { return m_storage.get(); }
 
 private:
     std::shared_ptr<const Storage> m_storage;

@@ -89,6 +89,11 @@ DataValue JsonValue(const Json& json) {
     return DataValue(&json, &kJsonFormat);
 }
 
+const Json& JsonOf(const DataDocument& document) {
+    static const Json none;
+    return document.Contents() ? document.Contents()->json : none;
+}
+
 Result<DataDocument> DataDocument::ParseJson(std::string_view text) {
     auto storage = std::make_shared<Storage>();
     try {

@@ -13,6 +13,9 @@ using Json = nlohmann::json;
 // A view of `json`, valid while `json` lives.
 DataValue JsonValue(const Json& json);
 
+// The JSON that DataDocument::ParseJson read (null for an empty document).
+const Json& JsonOf(const DataDocument& document);
+
 namespace detail {
 // "a string", "an integer", ... as detail::KindName says for the same value.
 const char* JsonTypeName(const Json& json);

@@ -5,6 +5,7 @@
 #include <unordered_set>
 
 #include "engine/core/World.h"
+#include "engine/reflect/JsonData.h"
 #include "engine/reflect/TypeRegistry.h"
 #include "engine/scene/SceneTemplate.h"
 #include "engine/storage/Assets.h"
@@ -151,7 +152,7 @@ Result<SceneFile::Component> CheckComponent(const Json& c, size_t index, LoadCon
             PathScope scope(ctx, key);
             return ctx.Fail("unknown field '" + key + "' of " + out.type->name);
         }
-        out.fields.emplace_back(field, &it.value());
+        out.fields.emplace_back(field, JsonValue(it.value()));
     }
     return out;
 }
@@ -218,7 +219,7 @@ public:
     // Creates the objects of `file`; `ids` receives its scope (local ids and "inst/local").
     Result<void> Build(const SceneFile& file, const std::string& suffix, IdMap& ids,
                        std::vector<SceneObject*>& objects) {
-        const Json& list = file.json["objects"];
+        const Json& list = JsonOf(file.document)["objects"];
         size_t n = file.entries.size();
         objects.assign(n, nullptr);
         std::vector<IdMap> instanceIds(n);
@@ -280,7 +281,7 @@ public:
             void* self = p.plan->type->fromComponent(p.component);
             for (auto& [field, value] : p.plan->fields) {
                 PathScope fieldPath(ctx, field->name);
-                auto r = field->read(self, JsonValue(*value), ctx);
+                auto r = field->read(self, value, ctx);
                 if (!r) return r;
             }
         }
@@ -383,11 +384,9 @@ Result<std::shared_ptr<SceneFile>> SceneLoader::ParseJson(const std::string& pat
                                                           const std::string& text) {
     auto file = std::make_shared<SceneFile>();
     file->path = path;
-    try {
-        file->json = Json::parse(text.data(), text.data() + text.size());
-    } catch (const Json::parse_error& e) {
-        return MakeError(path + ": not valid JSON: " + e.what());
-    }
+    auto document = DataDocument::ParseJson(text);
+    if (!document) return MakeError(path + ": not valid JSON: " + document.ErrorText());
+    file->document = std::move(document.Value());
     return file;
 }
 
@@ -396,7 +395,7 @@ Result<std::shared_ptr<const SceneFile>> SceneLoader::Check(std::shared_ptr<Scen
     const std::string& path = file->path;
     FileContext ctx;
     ctx.At(path);
-    const Json& root = file->json;
+    const Json& root = JsonOf(file->document);
     if (!root.is_object()) return ctx.Fail("expected an object {\"objects\": [...]}");
     for (auto it = root.begin(); it != root.end(); ++it)
         if (it.key() != "objects") {

@@ -39,7 +39,8 @@
 #include <vector>
 
 #include "engine/core/Result.h"
-#include "engine/reflect/JsonData.h"
+#include "engine/reflect/DataDocument.h"
+#include "engine/reflect/DataValue.h"
 #include "engine/reflect/TypeInfo.h"
 
 namespace engine {
@@ -54,7 +55,7 @@ struct SceneFile {
         const TypeInfo* type = nullptr;
         bool enabled = true;
         size_t index = 0;  // in the object's "components"
-        std::vector<std::pair<const FieldInfo*, const Json*>> fields;  // in the object's key order
+        std::vector<std::pair<const FieldInfo*, DataValue>> fields;  // in the object's key order
     };
     struct Entry {
         std::string id;  // may be empty
@@ -63,11 +64,11 @@ struct SceneFile {
         std::vector<Component> components;
     };
     SceneFile() = default;
-    SceneFile(const SceneFile&) = delete;  // entries point into json
+    SceneFile(const SceneFile&) = delete;  // entries point into the document
     SceneFile& operator=(const SceneFile&) = delete;
 
     std::string path;  // content-relative, for messages
-    Json json;
+    DataDocument document;
     std::vector<Entry> entries;
     std::unordered_map<std::string, int> byId;
 };

@@ -14,6 +14,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/WorkerJobs.h"
 #include "engine/core/World.h"
+#include "engine/reflect/DataDocument.h"
 #include "engine/reflect/LoadContext.h"
 #include "engine/scene/SceneLoader.h"
 #include "engine/storage/Assets.h"
@@ -139,29 +140,26 @@ Result<void> Scenes::LoadSceneList() {
     const std::string path = "scenes.json";
     auto text = Assets::ReadText(path);
     if (!text) return text.TakeError();
-    Json j;
-    try {
-        j = Json::parse(text.Value());
-    } catch (const Json::parse_error& e) {
-        return MakeError(path + ": not valid JSON: " + e.what());
-    }
+    auto document = DataDocument::ParseJson(text.Value());
+    if (!document) return MakeError(path + ": not valid JSON: " + document.ErrorText());
+    DataValue j = document.Value().Root();
     PlainLoadContext ctx(path);
-    if (!j.is_object() || !j.contains("scenes"))
+    if (!j.IsObject() || !j.Contains("scenes"))
         return ctx.Fail("expected {\"scenes\": [\"Name\", ...]}");
-    for (auto it = j.begin(); it != j.end(); ++it)
-        if (it.key() != "scenes") {
-            PathScope scope(ctx, it.key());
-            return ctx.Fail("unknown key '" + it.key() + "'");
+    for (auto [key, value] : j.Members())
+        if (key != "scenes") {
+            PathScope scope(ctx, key);
+            return ctx.Fail("unknown key '" + key + "'");
         }
     PathScope scope(ctx, "scenes");
-    const Json& scenes = j["scenes"];
-    if (!scenes.is_array()) return ctx.Fail("expected an array of scene names");
+    DataValue scenes = j.Find("scenes");
+    if (!scenes.IsArray()) return ctx.Fail("expected an array of scene names");
     std::vector<std::string> names;
     std::unordered_set<std::string> seen;
-    for (size_t i = 0; i < scenes.size(); ++i) {
+    for (size_t i = 0; i < scenes.Size(); ++i) {
         PathScope item(ctx, "[" + std::to_string(i) + "]");
-        if (!scenes[i].is_string()) return ctx.Fail("expected a scene name");
-        std::string name = scenes[i].get<std::string>();
+        if (!scenes[i].IsString()) return ctx.Fail("expected a scene name");
+        std::string name = scenes[i].String();
         if (!IsPlainName(name)) return ctx.Fail("'" + name + "' is not a plain scene name");
         if (!seen.insert(name).second) return ctx.Fail("scene '" + name + "' is listed twice");
         names.push_back(std::move(name));
