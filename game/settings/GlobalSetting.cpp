@@ -1,10 +1,10 @@
 #include "game/settings/GlobalSetting.h"
 
 #include <charconv>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "engine/core/Log.h"
-#include "engine/reflect/JsonData.h"
 #include "engine/reflect/TypeBuilder.h"
 #include "engine/storage/Assets.h"
 #include "game/settings/JsonHelper.h"
@@ -22,12 +22,12 @@ double ShortestDouble(float value) {
 }
 
 template <class F>
-engine::Result<void> ReadMember(const nlohmann::json& json, const char* key, F& out,
+engine::Result<void> ReadMember(engine::DataValue json, const char* key, F& out,
                                 engine::LoadContext& ctx) {
-    auto it = json.find(key);
-    if (it == json.end()) return {};
+    engine::DataValue value = json.Find(key);
+    if (value.IsMissing()) return {};
     engine::PathScope scope(ctx, key);
-    return engine::FieldCodec<F>::Read(engine::JsonValue(*it), out, ctx);
+    return engine::FieldCodec<F>::Read(value, out, ctx);
 }
 
 }  // namespace
@@ -55,11 +55,10 @@ nlohmann::ordered_json GlobalSetting::GlobalSettingConfig::ToJson() const {
 }
 
 engine::Result<GlobalSetting::GlobalSettingConfig> GlobalSetting::GlobalSettingConfig::FromJson(
-    const nlohmann::json& json, const std::string& where) {
+    engine::DataValue json, const std::string& where) {
     engine::PlainLoadContext ctx(where);
-    if (!json.is_object())
-        return ctx.Fail(std::string("expected an object, found ") +
-                        engine::detail::JsonTypeName(json));
+    if (!json.IsObject())
+        return ctx.Fail(std::string("expected an object, found ") + engine::detail::KindName(json));
     GlobalSettingConfig config;
     if (auto r = ReadMember(json, "MusicVolume", config.MusicVolume, ctx); !r) return r.TakeError();
     if (auto r = ReadMember(json, "SoundVolume", config.SoundVolume, ctx); !r) return r.TakeError();
@@ -67,19 +66,19 @@ engine::Result<GlobalSetting::GlobalSettingConfig> GlobalSetting::GlobalSettingC
         return r.TakeError();
     if (auto r = ReadMember(json, "CurrentLanguageIndex", config.CurrentLanguageIndex, ctx); !r)
         return r.TakeError();
-    if (auto it = json.find("LanguageKeyList"); it != json.end() && !it->is_null()) {
+    if (engine::DataValue keyList = json.Find("LanguageKeyList"); !keyList.IsNull()) {
         std::vector<std::string> keys;
         if (auto r = ReadMember(json, "LanguageKeyList", keys, ctx); !r) return r.TakeError();
         config.LanguageKeyList = std::move(keys);
     }
-    if (auto it = json.find("LevelActiveList"); it != json.end() && !it->is_null()) {
+    if (engine::DataValue list = json.Find("LevelActiveList"); !list.IsNull()) {
         engine::PathScope scope(ctx, "LevelActiveList");
-        if (!it->is_array()) return ctx.Fail("expected an array of {\"Key\", \"Value\"} objects");
+        if (!list.IsArray()) return ctx.Fail("expected an array of {\"Key\", \"Value\"} objects");
         std::vector<LevelActiveEntry> levels;
-        for (size_t i = 0; i < it->size(); ++i) {
+        for (size_t i = 0; i < list.Size(); ++i) {
             engine::PathScope item(ctx, "[" + std::to_string(i) + "]");
-            const nlohmann::json& e = (*it)[i];
-            if (!e.is_object()) return ctx.Fail("expected an object with \"Key\" and \"Value\"");
+            engine::DataValue e = list[i];
+            if (!e.IsObject()) return ctx.Fail("expected an object with \"Key\" and \"Value\"");
             LevelActiveEntry entry;
             if (auto r = ReadMember(e, "Key", entry.Key, ctx); !r) return r.TakeError();
             if (auto r = ReadMember(e, "Value", entry.Value, ctx); !r) return r.TakeError();

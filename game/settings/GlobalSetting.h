@@ -9,6 +9,7 @@
 
 #include "engine/core/EventList.h"
 #include "engine/core/Result.h"
+#include "engine/reflect/DataValue.h"
 #include "game/settings/GlimwiseSetting.h"
 #include "game/settings/OrderedMap.h"
 
@@ -32,7 +33,7 @@ public:
 
         nlohmann::ordered_json ToJson() const;
         // Members in any order; unknown members are ignored. `where` names the source.
-        static engine::Result<GlobalSettingConfig> FromJson(const nlohmann::json& json,
+        static engine::Result<GlobalSettingConfig> FromJson(engine::DataValue json,
                                                             const std::string& where);
     };
 

@@ -25,14 +25,14 @@ engine::Result<void> JsonHelper::WriteText(const std::string& fileName, const st
     return engine::Files::WriteAtomic(PathOf(fileName), text);
 }
 
-engine::Result<nlohmann::json> JsonHelper::ReadJson(const std::string& fileName) {
+engine::Result<engine::DataDocument> JsonHelper::ReadJson(const std::string& fileName) {
     std::string path = PathOf(fileName);
-    if (!engine::Files::Exists(path)) return nlohmann::json();
+    if (!engine::Files::Exists(path)) return engine::DataDocument();
     auto text = engine::Files::ReadText(path);
     if (!text) return text.TakeError();
-    nlohmann::json json = nlohmann::json::parse(text.Value(), nullptr, false);
-    if (json.is_discarded()) return engine::MakeError(path + ": not valid JSON");
-    if (json.is_null()) return engine::MakeError(path + ": expected an object, found null");
+    auto json = engine::DataDocument::ParseJson(text.Value());
+    if (!json) return engine::MakeError(path + ": not valid JSON");
+    if (json->Root().IsNull()) return engine::MakeError(path + ": expected an object, found null");
     return json;
 }
 

@@ -1,10 +1,11 @@
 // Whole-file JSON records in the persistent data directory. A record type provides
-// `nlohmann::ordered_json ToJson() const` and `static Result<T> FromJson(json, where)`.
+// `nlohmann::ordered_json ToJson() const` and `static Result<T> FromJson(DataValue, where)`.
 #pragma once
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 
 #include "engine/core/Result.h"
+#include "engine/reflect/DataDocument.h"
 
 namespace game {
 
@@ -25,8 +26,8 @@ public:
         std::string path = PathOf(fileName);
         auto json = ReadJson(fileName);
         if (!json) return json.TakeError();
-        if (json->is_null()) return T{};
-        return T::FromJson(json.Value(), path);
+        if (json->Root().IsNull()) return T{};
+        return T::FromJson(json->Root(), path);
     }
 
     static std::string PathOf(const std::string& fileName);
@@ -39,8 +40,8 @@ public:
 
 private:
     static engine::Result<void> WriteText(const std::string& fileName, const std::string& text);
-    // null when the file does not exist.
-    static engine::Result<nlohmann::json> ReadJson(const std::string& fileName);
+    // An empty document (a null root) when the file does not exist.
+    static engine::Result<engine::DataDocument> ReadJson(const std::string& fileName);
 };
 
 }  // namespace game
