@@ -46,7 +46,8 @@ public:
     // The member named `key` of an object; missing when absent or not an object.
     DataValue Find(std::string_view key) const;
     bool Contains(std::string_view key) const { return !Find(key).IsMissing(); }
-    // for (auto [key, value] : v.Members()): an object's members in the document's order.
+    // for (auto [key, value] : v.Members()): an object's members, in the order the format
+    // keeps them (JSON: by key); none for anything else.
     DataMembers Members() const;
 
 private:
