@@ -111,6 +111,25 @@ public:
         detail::ReplaceField(m_info, std::move(field));
         return *this;
     }
+    // A field whose value must also pass `check` (engine/reflect/FieldChecks.h): a value
+    // that fails it refuses the load, naming what was expected.
+    template <class F, class C, class Check>
+    requires std::is_base_of_v<C, T> && std::is_invocable_r_v<std::string, const Check&, const F&>
+        TypeBuilder& Field(std::string name, F C::*member, Check check) {
+        Field(name, member);
+        for (FieldInfo& field : m_info.fields) {
+            if (field.name != name) continue;
+            field.read = [read = std::move(field.read), member, check](
+                             void* object, const auto& value, LoadContext& ctx) -> Result<void> {
+                auto r = read(object, value, ctx);
+                if (!r) return r;
+                std::string expected = check(static_cast<const T*>(object)->*member);
+                if (!expected.empty()) return ctx.Fail(expected);
+                return {};
+            };
+        }
+        return *this;
+    }
 
     // A method that event lists and CallLater can call by name.
     template <class C>
