@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/reflect/FieldChecks.h"
 #include "engine/reflect/TypeBuilder.h"
 #include "engine/ui/LayoutRect.h"
 
@@ -10,31 +11,31 @@ namespace engine {
 
 void GridLayout::Describe(TypeBuilder<GridLayout>& type) {
     type.Base<LayoutGroup>();
-    type.Field("cellSize", &GridLayout::cellSize);
-    type.Field("spacing", &GridLayout::spacing);
+    type.Field("cellSize", &GridLayout::cellSize, NumbersIn{kMinCellSide, kMaxLength});
+    type.Field("spacing", &GridLayout::spacing, NumbersIn{-kMaxLength, kMaxLength});
     type.Field("constraint", &GridLayout::constraint);
-    type.Field("constraintCount", &GridLayout::constraintCount);
+    type.Field("constraintCount", &GridLayout::constraintCount, NumbersIn{1, kMaxConstraintCount});
 }
 
 void GridLayout::GridShape(int n, float innerWidth, int& columns, int& rows) const {
-    int count = std::max(1, constraintCount);
+    // Fields set from code are not checked as scene data is: every count stays within 1..n.
+    int most = std::max(1, n);
+    int count = std::clamp(constraintCount, 1, most);
     switch (constraint) {
         case GridConstraint::FixedColumnCount:
             columns = count;
             break;
         case GridConstraint::FixedRowCount:
-            columns = std::max(1, (n + count - 1) / count);
+            columns = (most - 1) / count + 1;
             break;
         default: {
             float step = cellSize.x + spacing.x;
-            columns = step > 0
-                          ? static_cast<int>(std::floor((innerWidth + spacing.x + 1e-3f) / step))
-                          : 1;
-            columns = std::max(1, columns);
+            float fit = step > 0 ? std::floor((innerWidth + spacing.x + 1e-3f) / step) : 1;
+            // Compared before the cast: a tiny cell, a huge width or NaN cannot overflow it.
+            columns = fit >= static_cast<float>(most) ? most : fit >= 1 ? static_cast<int>(fit) : 1;
             break;
         }
     }
-    if (n > 0) columns = std::min(columns, std::max(1, n));
     rows = n > 0 ? (n + columns - 1) / columns : 0;
 }
 

@@ -10,6 +10,12 @@ class GridLayout final : public LayoutGroup {
 public:
     static void Describe(TypeBuilder<GridLayout>& type);
 
+    // What scene data may hold, in canvas units: a smaller cell or a larger grid is a
+    // mistake in the data, not a layout.
+    static constexpr double kMinCellSide = 0.01;
+    static constexpr double kMaxLength = 100000;
+    static constexpr int kMaxConstraintCount = 1000;
+
     Vector2 cellSize{100, 100};
     Vector2 spacing{};
     // Flexible: as many columns as fit the width.

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include "UiScene.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/platform/Screen.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/GridLayout.h"
 #include "engine/ui/LayoutRect.h"
 #include "engine/ui/UiLayout.h"
 
@@ -163,6 +167,72 @@ TEST(LayoutGroupTest, RowColumnAndGridPlaceChildrenWithPaddingAndSpacing) {
     ExpectRect(ScreenRectOf(scene, "grid0"), 345, 1055, 100, 100, "grid 0");
     ExpectRect(ScreenRectOf(scene, "grid1"), 455, 1055, 100, 100, "grid 1");
     ExpectRect(ScreenRectOf(scene, "grid2"), 345, 945, 100, 100, "grid 2");
+}
+
+TEST(LayoutGroupTest, GridFieldsThatCannotBeLaidOutRefuseTheScene) {
+    struct Case {
+        const char* fields;
+        const char* path;
+        const char* expected;
+    };
+    for (const Case& c : {
+             Case{R"("cellSize": [1e-30, 100])", "cellSize", "from 0.01 to 100000, found 1e-30"},
+             Case{R"("cellSize": [100, 1e39])", "cellSize", "found inf"},
+             Case{R"("cellSize": [-5, 100])", "cellSize", "found -5"},
+             Case{R"("spacing": [0, -1e39])", "spacing", "found -inf"},
+             Case{R"("constraintCount": 2147483647)", "constraintCount",
+                  "expected a whole number from 1 to 1000, found 2147483647"},
+             Case{R"("constraintCount": 0)", "constraintCount", "found 0"},
+         }) {
+        SCOPED_TRACE(c.fields);
+        SceneFixture scene;
+        auto r = scene.Load(Scene({
+            CanvasObj("canvas"),
+            Obj("grid", "canvas",
+                Box(0, 0, 400, 400) + R"(, { "type": "GridLayout", )" + c.fields + " }"),
+        }));
+        ASSERT_FALSE(r);
+        EXPECT_NE(r.ErrorText().find("object 'grid', at $.objects[1].components[1]." +
+                                     std::string(c.path) + ": "),
+                  std::string::npos)
+            << r.ErrorText();
+        EXPECT_NE(r.ErrorText().find(c.expected), std::string::npos) << r.ErrorText();
+    }
+}
+
+TEST(LayoutGroupTest, GridShapeStaysWithinItsChildrenForAnyFieldsSetFromCode) {
+    constexpr int kMax = std::numeric_limits<int>::max();
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    struct Case {
+        const char* what;
+        engine::GridConstraint constraint;
+        int count;
+        float cell, width;
+        int columns, rows;
+    };
+    using G = engine::GridConstraint;
+    for (const Case& c : {
+             Case{"a tiny cell fits every child in one row", G::Flexible, 2, 1e-30f, 400, 3, 1},
+             Case{"a huge width likewise", G::Flexible, 2, 100, 1e30f, 3, 1},
+             Case{"an infinite width likewise", G::Flexible, 2, 100, kInf, 3, 1},
+             Case{"a NaN width gives one column", G::Flexible, 2, 100, std::nanf(""), 1, 3},
+             Case{"an infinite cell gives one column", G::Flexible, 2, kInf, 400, 1, 3},
+             Case{"the largest row count", G::FixedRowCount, kMax, 100, 400, 1, 3},
+             Case{"the largest column count", G::FixedColumnCount, kMax, 100, 400, 3, 1},
+             Case{"a negative row count counts as one", G::FixedRowCount, -kMax, 100, 400, 3, 1},
+         }) {
+        SCOPED_TRACE(c.what);
+        SceneFixture scene(
+            Scene({CanvasObj("canvas"), Obj("grid", "canvas", R"({ "type": "GridLayout" })")}));
+        auto& grid = scene.Get<engine::GridLayout>("grid");
+        grid.constraint = c.constraint;
+        grid.constraintCount = c.count;
+        grid.cellSize = {c.cell, c.cell};
+        int columns = 0, rows = 0;
+        grid.GridShape(3, c.width, columns, rows);
+        EXPECT_EQ(columns, c.columns);
+        EXPECT_EQ(rows, c.rows);
+    }
 }
 
 TEST(LayoutGroupTest, FitToContentFollowsAddedAndHiddenChildren) {
