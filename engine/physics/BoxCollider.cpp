@@ -3,13 +3,14 @@
 #include <cmath>
 
 #include "engine/core/Transform.h"
+#include "engine/physics/ShapeLimits.h"
 #include "engine/reflect/TypeBuilder.h"
 
 namespace engine {
 
 void BoxCollider::Describe(TypeBuilder<BoxCollider>& type) {
     type.Base<Collider>();
-    type.Field("size", &BoxCollider::m_size);
+    type.Field("size", &BoxCollider::m_size, ShapeLimits::kSize);
 }
 
 engine::Bounds BoxCollider::Bounds() const {

@@ -2,13 +2,14 @@
 
 #include <cmath>
 
+#include "engine/physics/ShapeLimits.h"
 #include "engine/reflect/TypeBuilder.h"
 
 namespace engine {
 
 void BoxCollider2D::Describe(TypeBuilder<BoxCollider2D>& type) {
     type.Base<Collider2D>();
-    type.Field("size", &BoxCollider2D::m_size);
+    type.Field("size", &BoxCollider2D::m_size, ShapeLimits::kSize);
 }
 
 void BoxCollider2D::SetSize(Vector2 size) {

@@ -2,13 +2,14 @@
 
 #include <cmath>
 
+#include "engine/physics/ShapeLimits.h"
 #include "engine/reflect/TypeBuilder.h"
 
 namespace engine {
 
 void CircleCollider2D::Describe(TypeBuilder<CircleCollider2D>& type) {
     type.Base<Collider2D>();
-    type.Field("radius", &CircleCollider2D::m_radius);
+    type.Field("radius", &CircleCollider2D::m_radius, ShapeLimits::kSize);
 }
 
 void CircleCollider2D::SetRadius(float radius) {

@@ -1,6 +1,7 @@
 #include "engine/physics/Collider.h"
 
 #include "engine/physics/Physics.h"
+#include "engine/physics/ShapeLimits.h"
 #include "engine/reflect/TypeBuilder.h"
 
 namespace engine {
@@ -10,7 +11,7 @@ Collider::~Collider() {
 }
 
 void Collider::Describe(TypeBuilder<Collider>& type) {
-    type.Field("center", &Collider::m_center);
+    type.Field("center", &Collider::m_center, ShapeLimits::kPlace);
 }
 
 void Collider::OnEnabled() {

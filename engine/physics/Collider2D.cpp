@@ -5,6 +5,7 @@
 
 #include "engine/core/SceneObject.h"
 #include "engine/physics/Physics2D.h"
+#include "engine/physics/ShapeLimits.h"
 #include "engine/reflect/TypeBuilder.h"
 
 namespace engine {
@@ -14,7 +15,7 @@ Collider2D::~Collider2D() {
 }
 
 void Collider2D::Describe(TypeBuilder<Collider2D>& type) {
-    type.Field("offset", &Collider2D::m_offset);
+    type.Field("offset", &Collider2D::m_offset, ShapeLimits::kPlace);
 }
 
 void Collider2D::SetOffset(Vector2 offset) {

@@ -1,6 +1,7 @@
 #include "engine/physics/Physics.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
@@ -20,8 +21,12 @@ std::vector<Collider*>& Colliders() {
 
 std::vector<RaycastHit> Physics::RaycastAll(const Ray& ray, float maxDistance) {
     std::vector<RaycastHit> hits;
+    auto finite = [](Vector3 v) {
+        return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+    };
     Vector3 dir = ray.direction.Normalized();
-    if (dir == Vector3{} || maxDistance < 0) return hits;
+    // A ray that is not finite hits nothing.
+    if (dir == Vector3{} || !(maxDistance >= 0) || !finite(ray.origin) || !finite(dir)) return hits;
     Ray unit{ray.origin, dir};
     for (Collider* c : Colliders()) {
         Vector3 normal;

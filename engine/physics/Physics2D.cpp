@@ -72,12 +72,38 @@ State& S() {
     return Runtime::Get<State>();
 }
 
-// Coordinates are inside the grid's bounds here, so truncation is the floor.
+// In double and clamped before the cast, so that no coordinate or span overflows it; one
+// outside the grid (or NaN) gives an edge cell.
+int CellIndex(float v, float min, float invCell, int count) {
+    double c = (static_cast<double>(v) - min) * invCell;
+    if (!(c > 0)) return 0;
+    return c < count ? static_cast<int>(c) : count - 1;
+}
 int CellX(const State& s, float x) {
-    return std::clamp(static_cast<int>((x - s.gridMinX) * s.invCellW), 0, s.nx - 1);
+    return CellIndex(x, s.gridMinX, s.invCellW, s.nx);
 }
 int CellY(const State& s, float y) {
-    return std::clamp(static_cast<int>((y - s.gridMinY) * s.invCellH), 0, s.ny - 1);
+    return CellIndex(y, s.gridMinY, s.invCellH, s.ny);
+}
+
+// A shape that is not finite (an infinite size or scale, NaN anywhere) is hit by nothing:
+// its entry gets empty bounds, which no point is inside and the grid leaves out.
+void SetShape(Entry& e, const Bounds& b) {
+    Vector3 lo = b.Min(), hi = b.Max();
+    bool finite = std::isfinite(lo.x) && std::isfinite(lo.y) && std::isfinite(hi.x) &&
+                  std::isfinite(hi.y) && std::isfinite(b.center.z);
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    e.minX = finite ? lo.x : kInf;
+    e.minY = finite ? lo.y : kInf;
+    e.maxX = finite ? hi.x : -kInf;
+    e.maxY = finite ? hi.y : -kInf;
+    e.z = finite ? b.center.z : 0;
+}
+bool IsEmpty(const Entry& e) {
+    return !(e.minX <= e.maxX && e.minY <= e.maxY);
+}
+bool IsFinite(Vector2 v) {
+    return std::isfinite(v.x) && std::isfinite(v.y);
 }
 
 void BuildGrid(State& s) {
@@ -88,29 +114,32 @@ void BuildGrid(State& s) {
     for (Entry& e : s.entries) e.loose = false;
     size_t n = s.entries.size();
     s.nx = s.ny = 0;
-    if (n == 0) return;
-    float minX = s.entries[0].minX, minY = s.entries[0].minY;
-    float maxX = s.entries[0].maxX, maxY = s.entries[0].maxY;
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    float minX = kInf, minY = kInf, maxX = -kInf, maxY = -kInf;
+    size_t placed = 0;
     for (const Entry& e : s.entries) {
+        if (IsEmpty(e)) continue;
+        ++placed;
         minX = std::min(minX, e.minX);
         minY = std::min(minY, e.minY);
         maxX = std::max(maxX, e.maxX);
         maxY = std::max(maxY, e.maxY);
     }
-    float w = std::max(maxX - minX, 1e-3f), h = std::max(maxY - minY, 1e-3f);
+    if (placed == 0) return;
+    double w = std::max(static_cast<double>(maxX) - minX, 1e-3);
+    double h = std::max(static_cast<double>(maxY) - minY, 1e-3);
     // About one cell per collider, shaped like the covered area.
-    float cells = static_cast<float>(n);
-    int nx = static_cast<int>(std::lround(std::sqrt(cells * w / h)));
-    nx = std::clamp(nx, 1, 128);
-    int ny = std::clamp(static_cast<int>(std::lround(cells / static_cast<float>(nx))), 1, 128);
+    double cells = static_cast<double>(placed);
+    int nx = static_cast<int>(std::lround(std::clamp(std::sqrt(cells * w / h), 1.0, 128.0)));
+    int ny = static_cast<int>(std::lround(std::clamp(cells / nx, 1.0, 128.0)));
     s.gridMinX = minX;
     s.gridMinY = minY;
     s.gridMaxX = maxX;
     s.gridMaxY = maxY;
     s.nx = nx;
     s.ny = ny;
-    s.invCellW = static_cast<float>(nx) / w;
-    s.invCellH = static_cast<float>(ny) / h;
+    s.invCellW = static_cast<float>(nx / w);
+    s.invCellH = static_cast<float>(ny / h);
     size_t total = static_cast<size_t>(nx) * static_cast<size_t>(ny);
     size_t wideLimit = std::max<size_t>(16, total / 4);
 
@@ -118,6 +147,7 @@ void BuildGrid(State& s) {
     std::vector<uint8_t> isWide(n, 0);
     for (size_t i = 0; i < n; ++i) {
         const Entry& e = s.entries[i];
+        if (IsEmpty(e)) continue;
         int x0 = CellX(s, e.minX), x1 = CellX(s, e.maxX);
         int y0 = CellY(s, e.minY), y1 = CellY(s, e.maxY);
         size_t covered = static_cast<size_t>(x1 - x0 + 1) * static_cast<size_t>(y1 - y0 + 1);
@@ -134,8 +164,8 @@ void BuildGrid(State& s) {
     s.cellItems.resize(s.cellStart[total]);
     std::vector<uint32_t> fill(s.cellStart.begin(), s.cellStart.end() - 1);
     for (size_t i = 0; i < n; ++i) {
-        if (isWide[i]) continue;
         const Entry& e = s.entries[i];
+        if (isWide[i] || IsEmpty(e)) continue;
         int x0 = CellX(s, e.minX), x1 = CellX(s, e.maxX);
         int y0 = CellY(s, e.minY), y1 = CellY(s, e.maxY);
         for (int y = y0; y <= y1; ++y)
@@ -145,18 +175,8 @@ void BuildGrid(State& s) {
 }
 
 Entry MakeEntry(Collider2D* c) {
-    Bounds b = c->Bounds();
-    Vector3 lo = b.Min(), hi = b.Max();
-    Entry e{lo.x,
-            lo.y,
-            hi.x,
-            hi.y,
-            0,
-            b.center.z,
-            c->Owner().CreationIndex(),
-            c,
-            false,
-            Collider2DAccess::Stamp(*c)};
+    Entry e{0, 0, 0, 0, 0, 0, c->Owner().CreationIndex(), c, false, Collider2DAccess::Stamp(*c)};
+    SetShape(e, c->Bounds());
     if (auto* r = c->Owner().GetComponent<DrawOrder>()) e.order = r->SortingOrder();
     return e;
 }
@@ -188,13 +208,7 @@ void Update() {
         auto stamp = Collider2DAccess::Stamp(*s.colliders[i]);
         if (stamp == e.stamp) continue;
         e.stamp = stamp;
-        Bounds b = s.colliders[i]->Bounds();
-        Vector3 lo = b.Min(), hi = b.Max();
-        e.minX = lo.x;
-        e.minY = lo.y;
-        e.maxX = hi.x;
-        e.maxY = hi.y;
-        e.z = b.center.z;
+        SetShape(e, s.colliders[i]->Bounds());
         if (!e.loose) s.loose.push_back(static_cast<uint32_t>(i));
         e.loose = true;
     }
@@ -203,6 +217,7 @@ void Update() {
 
 template <class Fn>
 void ForEachAt(Vector2 p, Fn&& fn) {
+    if (!IsFinite(p)) return;
     State& s = S();
     auto test = [&](uint32_t i) {
         const Entry& e = s.entries[i];
@@ -252,6 +267,7 @@ std::vector<Collider2D*> Physics2D::OverlapPointAll(Vector2 point) {
 
 std::vector<RaycastHit2D> Physics2D::RaycastAll(Vector2 origin, Vector2 direction, float distance) {
     std::vector<RaycastHit2D> out;
+    if (!IsFinite(origin) || !IsFinite(direction) || std::isnan(distance)) return out;
     float len = direction.Length();
     if (len <= 1e-12f || distance <= 0) {
         for (Collider2D* c : OverlapPointAll(origin)) out.push_back({c, origin, {}, 0});
@@ -265,6 +281,7 @@ std::vector<RaycastHit2D> Physics2D::RaycastAll(Vector2 origin, Vector2 directio
     };
     std::vector<Hit> hits;
     for (const Entry& e : S().entries) {
+        if (IsEmpty(e)) continue;
         // Slab test against the entry's bounds before the exact shape.
         float t0 = 0, t1 = distance;
         const float o[2] = {origin.x, origin.y}, d[2] = {dir.x, dir.y};

@@ -3,7 +3,9 @@
 // collider's object, a sprite renderer; none counts as 0), then lower world z, then the
 // later-created object.
 // World shapes are cached per collider; a uniform grid over their bounds is rebuilt only
-// when a collider moved, changed shape or joined/left.
+// when a collider moved, changed shape or joined/left. A collider whose world shape is not
+// finite (an infinite size or scale, NaN anywhere) is hit by nothing, and a point or ray
+// that is not finite hits nothing.
 #pragma once
 #include <limits>
 #include <vector>

@@ -1,12 +1,13 @@
 #include "engine/physics/PolygonCollider2D.h"
 
+#include "engine/physics/ShapeLimits.h"
 #include "engine/reflect/TypeBuilder.h"
 
 namespace engine {
 
 void PolygonCollider2D::Describe(TypeBuilder<PolygonCollider2D>& type) {
     type.Base<Collider2D>();
-    type.Field("points", &PolygonCollider2D::m_points);
+    type.Field("points", &PolygonCollider2D::m_points, ShapeLimits::kPlace);
 }
 
 void PolygonCollider2D::SetPoints(std::vector<Vector2> points) {

@@ -3,13 +3,14 @@
 #include <cmath>
 
 #include "engine/core/Transform.h"
+#include "engine/physics/ShapeLimits.h"
 #include "engine/reflect/TypeBuilder.h"
 
 namespace engine {
 
 void SphereCollider::Describe(TypeBuilder<SphereCollider>& type) {
     type.Base<Collider>();
-    type.Field("radius", &SphereCollider::m_radius);
+    type.Field("radius", &SphereCollider::m_radius, ShapeLimits::kSize);
 }
 
 Vector3 SphereCollider::WorldCenter() const {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
@@ -175,4 +176,43 @@ TEST_F(Colliders2D, ManyCollidersThroughTheGridMatchABruteForceCheck) {
         wide.Transform().SetPosition({15 + static_cast<float>(moved), 15, 10});
         check(0.53f, 0.47f);
     }
+}
+
+TEST_F(Colliders2D, ShapesThatAreNotFiniteAreHitByNothingAndLeaveTheOthersAlone) {
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    const float kNaN = std::nanf("");
+    auto& plain = Object("plain", {2, 0, 0}).AddComponent<BoxCollider2D>();
+    // Two far-apart boxes near the ends of what a float holds: finite, so still hit.
+    auto& east = Object("east", {1.1e38f, 0, 0}).AddComponent<BoxCollider2D>();
+    east.SetSize({1e38f, 1});
+    auto& west = Object("west", {-1.1e38f, 0, 0}).AddComponent<BoxCollider2D>();
+    west.SetSize({1e38f, 1});
+    // Shapes made from code that no scene could hold.
+    Object("wide").AddComponent<BoxCollider2D>().SetSize({kInf, 1});
+    Object("scaled", {0, 0, 0}, 0, {1e30f, 1e30f, 1})
+        .AddComponent<CircleCollider2D>()
+        .SetRadius(1e30f);
+    Object("lost", {kNaN, 0, 0}).AddComponent<BoxCollider2D>();
+    Object("deep", {0, 0, kNaN}).AddComponent<BoxCollider2D>();
+    Object("spiky").AddComponent<PolygonCollider2D>().SetPoints({{0, 0}, {kNaN, 1}, {1, 0}});
+
+    auto check = [&](const char* when) {
+        SCOPED_TRACE(when);
+        EXPECT_EQ(Physics2D::OverlapPoint({2, 0}), &plain);
+        EXPECT_EQ(Physics2D::OverlapPointAll({0.1f, 0.1f}).size(), 0u);
+        EXPECT_EQ(Physics2D::OverlapPoint({1.1e38f, 0}), &east);
+        EXPECT_EQ(Physics2D::OverlapPoint({-1.1e38f, 0.2f}), &west);
+        for (Vector2 p : {Vector2{kNaN, 0}, Vector2{0, kNaN}, Vector2{kInf, 0}, Vector2{-kInf, 0}})
+            EXPECT_EQ(Physics2D::OverlapPoint(p), nullptr);
+        RaycastHit2D hit = Physics2D::Raycast({-10, 0}, {1, 0}, 20);
+        EXPECT_EQ(hit.collider, &plain);
+        EXPECT_NEAR(hit.distance, 11.5f, 1e-4f);
+        EXPECT_TRUE(Physics2D::RaycastAll({kNaN, 0}, {1, 0}).empty());
+        EXPECT_TRUE(Physics2D::RaycastAll({0, 0}, {kInf, 0}).empty());
+    };
+    check("on a fresh grid");
+    // Moved a little: patched in place, tested one by one.
+    plain.Transform().SetPosition({2, 0.01f, 0});
+    World::Get().FindByName("lost", true)->Transform().SetPosition({kNaN, 1, 0});
+    check("after a few moves");
 }

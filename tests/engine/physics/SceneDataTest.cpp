@@ -73,3 +73,42 @@ TEST(SceneData, AWrongFieldTypeNamesTheObjectAndPath) {
     EXPECT_NE(r.ErrorText().find("object 'bad'"), std::string::npos) << r.ErrorText();
     EXPECT_NE(r.ErrorText().find("size"), std::string::npos) << r.ErrorText();
 }
+
+TEST(SceneData, ColliderShapesThatAreNotFiniteOrAbsurdlyLargeAreRefused) {
+    struct Case {
+        const char* component;
+        const char* path;  // from the component
+        const char* expected;
+    };
+    for (const Case& c : {
+             Case{R"("type": "BoxCollider2D", "size": [1e39, 1])", "size",
+                  "expected numbers from 0 to 1000000, found inf"},
+             Case{R"("type": "BoxCollider2D", "size": [2, -1])", "size", "found -1"},
+             Case{R"("type": "BoxCollider2D", "offset": [0, -1e39])", "offset",
+                  "expected numbers from -1000000 to 1000000, found -inf"},
+             Case{R"("type": "CircleCollider2D", "radius": 1e39)", "radius",
+                  "expected a number from 0 to 1000000, found inf"},
+             Case{R"("type": "CircleCollider2D", "radius": -0.5)", "radius", "found -0.5"},
+             Case{R"("type": "PolygonCollider2D", "points": [[0, 0], [2e6, 0], [0, 1]])", "points",
+                  "found 2000000"},
+             Case{R"("type": "BoxCollider", "size": [1, 1e39, 1])", "size", "found inf"},
+             Case{R"("type": "BoxCollider", "center": [0, 0, 1e7])", "center", "found 10000000"},
+             Case{R"("type": "SphereCollider", "radius": 1e39)", "radius", "found inf"},
+         }) {
+        SCOPED_TRACE(c.component);
+        SceneFixture scene;
+        auto r = scene.Load(std::string(R"({ "objects": [ { "id": "odd", "components": [ { )") +
+                            c.component + " } ] } ] }");
+        ASSERT_FALSE(r);
+        EXPECT_NE(r.ErrorText().find("object 'odd', at $.objects[0].components[0]." +
+                                     std::string(c.path) + ": expected "),
+                  std::string::npos)
+            << r.ErrorText();
+        EXPECT_NE(r.ErrorText().find(c.expected), std::string::npos) << r.ErrorText();
+    }
+    // The ends of the range are shapes like any other.
+    SceneFixture scene;
+    EXPECT_TRUE(scene.Load(R"({ "objects": [ { "id": "big", "components": [
+        { "type": "BoxCollider2D", "size": [1e6, 0], "offset": [-1e6, 1e6] },
+        { "type": "SphereCollider", "radius": 1e6, "center": [1e6, 0, -1e6] } ] } ] })"));
+}
