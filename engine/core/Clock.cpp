@@ -1,6 +1,8 @@
 #include "engine/core/Clock.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <ctime>
 
@@ -46,6 +48,13 @@ void CivilFromDays(int64_t z, int& y, int& m, int& d) {
 int64_t FloorDiv(int64_t a, int64_t b) {
     return a / b - ((a % b != 0) && ((a < 0) != (b < 0)));
 }
+
+// Held to the fake clock's range before the cast, which a larger double would overflow.
+int64_t FakeOffsetMilliseconds(double seconds) {
+    if (std::isnan(seconds)) return 0;
+    double limit = Clock::kMaxFakeOffsetSeconds;
+    return std::llround(std::clamp(seconds, -limit, limit) * 1000.0);
+}
 }  // namespace
 
 DateTime DateTime::FromParts(int year, int month, int day, int hour, int minute, int second) {
@@ -89,7 +98,7 @@ std::string DateTime::ToString() const {
 DateTime Clock::Now() {
     if (const FakeClock& fake = Fake(); fake.on) {
         double elapsed = Time::UnscaledNow() - fake.startGameTime + fake.jump;
-        return fake.start + TimeSpan{static_cast<int64_t>(elapsed * 1000.0 + 0.5)};
+        return fake.start + TimeSpan{FakeOffsetMilliseconds(elapsed)};
     }
     using namespace std::chrono;
     auto now = system_clock::now();
@@ -114,7 +123,10 @@ bool Clock::IsFake() {
     return Fake().on;
 }
 void Clock::Advance(double seconds) {
-    if (FakeClock& fake = Fake(); fake.on) fake.jump += seconds;
+    // A jump that is not finite is none; the sum stays where Now() can use it.
+    if (!std::isfinite(seconds)) return;
+    if (FakeClock& fake = Fake(); fake.on)
+        fake.jump = std::clamp(fake.jump + seconds, -kMaxFakeOffsetSeconds, kMaxFakeOffsetSeconds);
 }
 
 }  // namespace engine

@@ -47,6 +47,9 @@ public:
     static void UseReal();
     static bool IsFake();
     static void Advance(double seconds);  // fake clock only: jump ahead
+    // The fake clock keeps within about 3,000 years of its start, whatever the jumps, so
+    // that every date it gives and every span between two of them fits.
+    static constexpr double kMaxFakeOffsetSeconds = 1e11;
     static DateTime FakeStart() { return DateTime::FromParts(2026, 1, 1, 9, 0, 0); }
 };
 
