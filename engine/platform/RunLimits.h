@@ -19,6 +19,12 @@ struct RunLimits {
     // A side of the screen in pixels: larger than any display, and the pixel count of a
     // screen this size still fits an int.
     static constexpr int kMaxScreenSide = 16384;
+    // Numbers of script commands. A point may lie off the screen, but not by more than the
+    // largest screen; an axis movement or a pinch spread is held to the same.
+    static constexpr double kMaxScriptCoordinate = 2.0 * kMaxScreenSide;
+    static constexpr double kMaxWheelNotches = 1000;
+    static constexpr double kMaxSliderValue = 1e9;
+    static constexpr double kMaxClockAdvanceSeconds = 100 * 365.25 * 24 * 60 * 60;  // a century
 };
 
 struct ScreenSize {

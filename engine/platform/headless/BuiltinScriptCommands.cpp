@@ -1,5 +1,6 @@
 // The script commands that drive input, the screen and the clock.
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 #include "engine/core/Clock.h"
@@ -22,43 +23,84 @@ namespace {
 constexpr int kDragFrames = 10;
 constexpr int kPinchFrames = 10;
 
-bool ToFloat(const std::string& s, float& out) {
-    if (s.empty()) return false;
-    char* end = nullptr;
-    double v = std::strtod(s.c_str(), &end);
-    if (!end || *end != '\0' || !std::isfinite(v)) return false;
-    out = static_cast<float>(v);
-    return true;
+// What one number of a command may be: from lo to hi, both within what a float holds.
+struct Range {
+    const char* what;
+    double lo, hi;
+};
+constexpr Range kCoordinate{"a screen coordinate", -RunLimits::kMaxScriptCoordinate,
+                            RunLimits::kMaxScriptCoordinate};
+constexpr Range kAxis{"an axis movement", -RunLimits::kMaxScriptCoordinate,
+                      RunLimits::kMaxScriptCoordinate};
+constexpr Range kSpread{"a spread in pixels", -RunLimits::kMaxScriptCoordinate,
+                        RunLimits::kMaxScriptCoordinate};
+constexpr Range kNotches{"a number of wheel notches", -RunLimits::kMaxWheelNotches,
+                         RunLimits::kMaxWheelNotches};
+constexpr Range kSlider{"a slider value", -RunLimits::kMaxSliderValue, RunLimits::kMaxSliderValue};
+constexpr Range kClockSeconds{"a number of seconds", 0, RunLimits::kMaxClockAdvanceSeconds};
+
+std::string NumberText(double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.10g", v);
+    return buf;
 }
 
-Result<void> Numbers(const ScriptLine& line, size_t count, const char* usage) {
-    if (line.args.size() != count) return MakeError(std::string("usage: ") + usage);
-    for (auto& a : line.args) {
-        float f;
-        if (!ToFloat(a, f)) return MakeError("'" + a + "' is not a number (usage: " + usage + ")");
+bool ToNumber(const std::string& s, double& out) {
+    if (s.empty()) return false;
+    char* end = nullptr;
+    out = std::strtod(s.c_str(), &end);
+    return end && *end == '\0';
+}
+
+Result<void> CheckNumber(const std::string& word, const Range& range, const char* usage) {
+    double v = 0;
+    if (!ToNumber(word, v))
+        return MakeError("'" + word + "' is not a number (usage: " + usage + ")");
+    if (!(std::isfinite(v) && v >= range.lo && v <= range.hi))
+        return MakeError("'" + word + "' is not " + range.what + " from " + NumberText(range.lo) +
+                         " to " + NumberText(range.hi) + " (usage: " + usage + ")");
+    return {};
+}
+
+// The last ranges.size() words of the line are numbers in those ranges.
+Result<void> CheckNumbers(const ScriptLine& line, std::initializer_list<Range> ranges,
+                          const char* usage) {
+    size_t i = line.args.size() - ranges.size();
+    for (const Range& range : ranges) {
+        auto r = CheckNumber(line.args[i++], range, usage);
+        if (!r) return r;
     }
     return {};
 }
 
-float Arg(const ScriptLine& line, size_t i) {
-    float f = 0;
-    ToFloat(line.args[i], f);
-    return f;
+Result<void> Numbers(const ScriptLine& line, std::initializer_list<Range> ranges,
+                     const char* usage) {
+    if (line.args.size() != ranges.size()) return MakeError(std::string("usage: ") + usage);
+    return CheckNumbers(line, ranges, usage);
+}
+
+// Argument i, which the check has found in range; 0 otherwise.
+double Value(const ScriptLine& line, size_t i, const Range& range) {
+    double v = 0;
+    return ToNumber(line.args[i], v) && v >= range.lo && v <= range.hi ? v : 0;
+}
+float Arg(const ScriptLine& line, size_t i, const Range& range) {
+    return static_cast<float>(Value(line, i, range));
 }
 
 Vector2 Point(const ScriptLine& line, size_t i) {
-    return {Arg(line, i), Arg(line, i + 1)};
+    return {Arg(line, i, kCoordinate), Arg(line, i + 1, kCoordinate)};
 }
 
-// A name (spaces allowed) followed by `numbers` numbers.
-Result<void> NameThenNumbers(const ScriptLine& line, size_t numbers, const char* usage) {
-    if (line.args.size() < numbers + 1) return MakeError(std::string("usage: ") + usage);
-    for (size_t i = line.args.size() - numbers; i < line.args.size(); ++i) {
-        float f;
-        if (!ToFloat(line.args[i], f))
-            return MakeError("'" + line.args[i] + "' is not a number (usage: " + usage + ")");
-    }
-    return {};
+Result<void> PointArgs(const ScriptLine& line, const char* usage) {
+    return Numbers(line, {kCoordinate, kCoordinate}, usage);
+}
+
+// A name (spaces allowed) followed by numbers.
+Result<void> NameThenNumbers(const ScriptLine& line, std::initializer_list<Range> ranges,
+                             const char* usage) {
+    if (line.args.size() < ranges.size() + 1) return MakeError(std::string("usage: ") + usage);
+    return CheckNumbers(line, ranges, usage);
 }
 
 std::string LeadingName(const ScriptLine& line, size_t numbers) {
@@ -114,22 +156,22 @@ void RegisterBuiltinScriptCommands() {
         ScriptRunner::RegisterCommand(name, std::move(c));
     };
 
-    add("tap", {[](const ScriptLine& l) { return Numbers(l, 2, "tap X Y"); },
+    add("tap", {[](const ScriptLine& l) { return PointArgs(l, "tap X Y"); },
                 [](const ScriptLine& l, ScriptRunner& r) -> Result<void> {
                     Tap(Point(l, 0), r);
                     return {};
                 }});
-    add("down", {[](const ScriptLine& l) { return Numbers(l, 2, "down X Y"); },
+    add("down", {[](const ScriptLine& l) { return PointArgs(l, "down X Y"); },
                  [](const ScriptLine& l, ScriptRunner&) -> Result<void> {
                      ScriptedPointer::Down(Point(l, 0));
                      return {};
                  }});
-    add("move", {[](const ScriptLine& l) { return Numbers(l, 2, "move X Y"); },
+    add("move", {[](const ScriptLine& l) { return PointArgs(l, "move X Y"); },
                  [](const ScriptLine& l, ScriptRunner&) -> Result<void> {
                      ScriptedPointer::Move(Point(l, 0));
                      return {};
                  }});
-    add("up", {[](const ScriptLine& l) { return Numbers(l, 2, "up X Y"); },
+    add("up", {[](const ScriptLine& l) { return PointArgs(l, "up X Y"); },
                [](const ScriptLine& l, ScriptRunner&) -> Result<void> {
                    ScriptedPointer::Up(Point(l, 0));
                    return {};
@@ -151,7 +193,9 @@ void RegisterBuiltinScriptCommands() {
                              return {};
                          }});
     add("drag-object",
-        {[](const ScriptLine& l) { return NameThenNumbers(l, 2, "drag-object NAME X Y"); },
+        {[](const ScriptLine& l) {
+             return NameThenNumbers(l, {kCoordinate, kCoordinate}, "drag-object NAME X Y");
+         },
          [](const ScriptLine& l, ScriptRunner& r) -> Result<void> {
              std::string name = LeadingName(l, 2);
              auto from = ScreenTargets::ObjectPoint(name);
@@ -166,14 +210,16 @@ void RegisterBuiltinScriptCommands() {
              r.Later(kDragFrames + 1, [b] { ScriptedPointer::Up(b); });
              return {};
          }});
-    add("wheel", {[](const ScriptLine& l) { return Numbers(l, 1, "wheel DELTA"); },
+    add("wheel", {[](const ScriptLine& l) { return Numbers(l, {kNotches}, "wheel DELTA"); },
                   [](const ScriptLine& l, ScriptRunner&) -> Result<void> {
-                      Input::QueueWheel(Arg(l, 0));
+                      Input::QueueWheel(Arg(l, 0, kNotches));
                       return {};
                   }});
-    add("axis", {[](const ScriptLine& l) { return Numbers(l, 2, "axis DX DY"); },
+    add("axis", {[](const ScriptLine& l) {
+                     return Numbers(l, {kAxis, kAxis}, "axis DX DY");
+                 },
                  [](const ScriptLine& l, ScriptRunner&) -> Result<void> {
-                     Input::QueueAxis(Arg(l, 0), Arg(l, 1));
+                     Input::QueueAxis(Arg(l, 0, kAxis), Arg(l, 1, kAxis));
                      return {};
                  }});
     for (bool down : {true, false}) {
@@ -191,10 +237,14 @@ void RegisterBuiltinScriptCommands() {
                                             return {};
                                         }});
     }
-    add("pinch", {[](const ScriptLine& l) { return Numbers(l, 5, "pinch X1 Y1 X2 Y2 SPREAD"); },
+    add("pinch", {[](const ScriptLine& l) {
+                      return Numbers(l,
+                                     {kCoordinate, kCoordinate, kCoordinate, kCoordinate, kSpread},
+                                     "pinch X1 Y1 X2 Y2 SPREAD");
+                  },
                   [](const ScriptLine& l, ScriptRunner& r) -> Result<void> {
                       Vector2 a = Point(l, 0), b = Point(l, 2);
-                      float spread = Arg(l, 4);
+                      float spread = Arg(l, 4, kSpread);
                       Vector2 axis = b - a;
                       float len = axis.Length();
                       Vector2 dir = len > 1e-4f ? axis / len : Vector2{1, 0};
@@ -217,14 +267,14 @@ void RegisterBuiltinScriptCommands() {
                       return {};
                   }});
     add("set-slider",
-        {[](const ScriptLine& l) { return NameThenNumbers(l, 1, "set-slider NAME VALUE"); },
+        {[](const ScriptLine& l) { return NameThenNumbers(l, {kSlider}, "set-slider NAME VALUE"); },
          [](const ScriptLine& l, ScriptRunner&) -> Result<void> {
              std::string name = LeadingName(l, 1);
              SceneObject* o = World::Get().FindActiveByName(name);
              if (!o) return MakeError("no active object named '" + name + "'");
              auto* slider = o->GetComponent<Slider>();
              if (!slider) return MakeError("'" + name + "' has no Slider");
-             slider->SetValue(Arg(l, l.args.size() - 1));
+             slider->SetValue(Arg(l, l.args.size() - 1, kSlider));
              return {};
          }});
     add("screen", {[](const ScriptLine& l) -> Result<void> {
@@ -239,15 +289,12 @@ void RegisterBuiltinScriptCommands() {
                        return {};
                    }});
     add("clock-advance", {[](const ScriptLine& l) -> Result<void> {
-                              float s = 0;
-                              if (l.args.size() != 1 || !ToFloat(l.args[0], s) || s < 0)
-                                  return MakeError("usage: clock-advance SECONDS (not negative)");
-                              return {};
+                              return Numbers(l, {kClockSeconds}, "clock-advance SECONDS");
                           },
                           [](const ScriptLine& l, ScriptRunner&) -> Result<void> {
                               if (!Clock::IsFake())
                                   return MakeError("the clock is real; run with --fake-clock");
-                              Clock::Advance(Arg(l, 0));
+                              Clock::Advance(Value(l, 0, kClockSeconds));
                               return {};
                           }});
     add("ad",

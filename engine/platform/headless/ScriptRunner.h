@@ -2,7 +2,8 @@
 // comments; the first word is a time in seconds of unscaled game time, absolute or "+S"
 // after the previous line. A line runs in the first frame whose time has reached it,
 // before that frame's input phase. The whole file is checked before the run starts; it
-// holds at most RunLimits::kMaxScriptBytes and reaches at most a day of game time.
+// holds at most RunLimits::kMaxScriptBytes and reaches at most a day of game time, and
+// every number of a command is finite and within its RunLimits range.
 //
 // Commands live in a table: modules register their own (the ad and consent stand-ins
 // replace the "ad" and "consent" entries, which only warn until then).

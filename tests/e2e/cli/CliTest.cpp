@@ -65,6 +65,9 @@ TEST_F(Cli, ABadScriptExitsTwoBeforeAnythingRunsNamingTheLine) {
           Case{"1 screen 100by200", "usage: screen WIDTHxHEIGHT"},
           Case{"1 screen 2147483647x2147483647", "each from 1 to 16384"},
           Case{"1 screen 16385x10", "each from 1 to 16384"},
+          Case{"1 tap 100 1e39", ":1: tap: '1e39' is not a screen coordinate from -32768 to 32768"},
+          Case{"1 clock-advance 1e16",
+               ":1: clock-advance: '1e16' is not a number of seconds from 0 to 3155760000"},
           Case{"1e300 quit", ":1: time 1e300 is beyond the end of a script, 86400 s"},
           Case{"86400 tap 1 1\n+0.5 quit", ":2: time +0.5 is beyond the end"},
           Case{"2 quit\n1 quit", "before the previous line"}}) {

@@ -153,3 +153,44 @@ TEST_F(Script, StandInCommandsWarnUntilAModuleRegistersThem) {
     scene.Step();
     EXPECT_EQ(seen, std::vector<std::string>{"close"});
 }
+
+TEST_F(Script, EveryNumberOfACommandIsFiniteAndInItsRangeOrTheLineIsRefused) {
+    struct Case {
+        const char* line;
+        const char* message;  // empty: the line is fine
+    };
+    for (const Case& c : {
+             Case{"2 tap 100 1e39",
+                  "test.script:2: tap: '1e39' is not a screen coordinate from -32768 to 32768 "
+                  "(usage: tap X Y)"},
+             Case{"2 down nan 5", ":2: down: 'nan' is not a screen coordinate"},
+             Case{"2 move 5 -inf", ":2: move: '-inf' is not a screen coordinate"},
+             Case{"2 up -32769 5", ":2: up: '-32769' is not a screen coordinate"},
+             Case{"2 tap -32768 32768", ""},
+             Case{"2 drag-object Key 1e39 0", ":2: drag-object: '1e39' is not a screen coordinate"},
+             Case{"2 wheel 1e300",
+                  ":2: wheel: '1e300' is not a number of wheel notches from "
+                  "-1000 to 1000"},
+             Case{"2 wheel -1000", ""},
+             Case{"2 axis 0 -1e39", ":2: axis: '-1e39' is not an axis movement"},
+             Case{"2 pinch 0 0 10 10 1e39", ":2: pinch: '1e39' is not a spread in pixels"},
+             Case{"2 pinch 0 0 1e39 10 5", ":2: pinch: '1e39' is not a screen coordinate"},
+             Case{"2 set-slider Volume 1e39",
+                  ":2: set-slider: '1e39' is not a slider value from -1000000000 to 1000000000"},
+             Case{"2 set-slider Volume 0.5", ""},
+             Case{"2 clock-advance 1e16",
+                  ":2: clock-advance: '1e16' is not a number of seconds from 0 to 3155760000"},
+             Case{"2 clock-advance -1", ":2: clock-advance: '-1' is not a number of seconds"},
+             Case{"2 clock-advance 3155760000", ""},
+             Case{"2 screen 2147483647x2", ":2: screen: usage: screen WIDTHxHEIGHT"},
+         }) {
+        SCOPED_TRACE(c.line);
+        auto r = ScriptRunner::Parse("test.script", std::string("1 quit\n") + c.line + "\n");
+        if (*c.message == '\0') {
+            EXPECT_TRUE(r.Ok()) << r.ErrorText();
+            continue;
+        }
+        ASSERT_FALSE(r.Ok());
+        EXPECT_NE(r.ErrorText().find(c.message), std::string::npos) << r.ErrorText();
+    }
+}
