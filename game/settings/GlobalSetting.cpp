@@ -1,6 +1,7 @@
 #include "game/settings/GlobalSetting.h"
 
 #include <charconv>
+#include <cstdint>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -235,10 +236,12 @@ void GlobalSetting::PrevLanguage() {
 void GlobalSetting::StepLanguage(int step) {
     EnsureInitialised();
     if (!languageKeyList || languageKeyList->empty()) return;  // nothing to cycle through
-    const int count = static_cast<int>(languageKeyList->size());
-    currentLanguageIndex += step;
-    if (currentLanguageIndex >= count) currentLanguageIndex = 0;
-    if (currentLanguageIndex < 0) currentLanguageIndex = count - 1;
+    const int64_t count = static_cast<int64_t>(languageKeyList->size());
+    // Stepped in 64 bits: a stored index may be any int, and past either end it wraps.
+    int64_t index = static_cast<int64_t>(currentLanguageIndex) + step;
+    if (index >= count) index = 0;
+    if (index < 0) index = count - 1;
+    currentLanguageIndex = static_cast<int>(index);
     ChangeCurrentLanguage((*languageKeyList)[static_cast<size_t>(currentLanguageIndex)]);
 }
 

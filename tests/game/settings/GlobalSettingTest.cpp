@@ -194,15 +194,26 @@ TEST_F(GlobalSettingTest, LanguageCyclingWrapsBothWaysAndAlwaysNotifiesAndSaves)
 }
 
 TEST_F(GlobalSettingTest, AnIndexOutsideTheStoredListStillCyclesSafely) {
-    WriteFile(ConfigPath(), R"({"CurrentLanguageIndex": -7, "LanguageKeyList": ["A", "B"]})");
-    GlobalSetting::InitializeSetting();
-    GlobalSetting::NextLanguage();
-    EXPECT_EQ(GlobalSetting::CurrentLanguage, "B");
-    WriteFile(ConfigPath(), R"({"CurrentLanguageIndex": 9, "LanguageKeyList": ["A", "B"]})");
-    Restart();
-    GlobalSetting::InitializeSetting();
-    GlobalSetting::PrevLanguage();
-    EXPECT_EQ(GlobalSetting::CurrentLanguage, "A");
+    // A stored index is taken as it is; a step that leaves the list wraps to its other end.
+    struct Case {
+        const char* index;
+        bool next;
+        const char* language;
+        int newIndex;
+    };
+    for (const Case& c : {Case{"-7", true, "B", 1}, Case{"9", false, "A", 0},
+                          Case{"2147483647", true, "A", 0}, Case{"2147483647", false, "A", 0},
+                          Case{"-2147483648", false, "B", 1}, Case{"-2147483648", true, "B", 1}}) {
+        SCOPED_TRACE(std::string(c.index) + (c.next ? " then Next" : " then Prev"));
+        Restart();
+        WriteFile(ConfigPath(), std::string(R"({"CurrentLanguageIndex": )") + c.index +
+                                    R"(, "LanguageKeyList": ["A", "B"]})");
+        GlobalSetting::InitializeSetting();
+        c.next ? GlobalSetting::NextLanguage() : GlobalSetting::PrevLanguage();
+        EXPECT_EQ(GlobalSetting::CurrentLanguage, c.language);
+        EXPECT_EQ(GlobalSetting::CurrentLanguageIndex(), c.newIndex);
+        EXPECT_EQ(ReadConfig()["CurrentLanguageIndex"], c.newIndex);
+    }
 }
 
 TEST_F(GlobalSettingTest, ClearConfigDeletesTheFileAndRestoresDefaultsSilently) {
