@@ -3,6 +3,7 @@
 // the next start reads them back.
 #include <string>
 
+#include "engine/reflect/TypeBuilder.h"  // LoadData reads a record through its description
 #include "engine/storage/Assets.h"
 #include "game/settings/GlimwiseSetting.h"
 #include "game/settings/GlobalSetting.h"
