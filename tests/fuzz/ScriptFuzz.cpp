@@ -1,6 +1,6 @@
 // Input scripts (--script): whatever the file holds is refused with its line or run, never a
-// crash. A script that parses is played on stage 1 (fake clock, the e2e screen), with the
-// frame time stretched so that every line runs within a few hundred frames.
+// crash. A script that parses is played on stage 1 (fake clock, the e2e screen) for at most
+// 300 frames, each as long as it takes (up to a second) for the last line to be reached.
 #include <algorithm>
 #include <string>
 
