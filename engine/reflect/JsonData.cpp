@@ -98,7 +98,7 @@ Result<DataDocument> DataDocument::ParseJson(std::string_view text) {
     auto storage = std::make_shared<Storage>();
     try {
         storage->json = Json::parse(text.begin(), text.end());
-    } catch (const Json::parse_error& e) {
+    } catch (const Json::exception& e) {  // out-of-range numbers (1e400) too, not only syntax
         return MakeError(e.what());
     }
     DataDocument doc;

@@ -70,6 +70,9 @@ TEST(SceneLoader, RefusesBadScenesWholeWithFileObjectAndPath) {
         std::vector<std::string> expected;
     };
     const Case cases[] = {
+        {"number beyond the JSON library's range",
+         R"({"objects": [ {"id": "x", "components": [ {"type": "TestProbe", "value": 1e400} ]} ]})",
+         {"scenes/Test.json", "1e400"}},
         {"unknown component type",
          R"({"objects": [ {"id": "ok"}, {"id": "x", "components": [ {"type": "NoSuchType"} ]} ]})",
          {"scenes/Test.json", "object 'x'", "$.objects[1].components[0].type", "NoSuchType"}},
