@@ -58,32 +58,54 @@ Result<void> ProbeWav(const std::string& path, WavFile& file) {
     return {};
 }
 
+// An open Ogg Vorbis file with a mono or stereo first stream; closed when it goes.
+class VorbisFile {
+public:
+    VorbisFile() = default;
+    VorbisFile(const VorbisFile&) = delete;
+    VorbisFile& operator=(const VorbisFile&) = delete;
+    ~VorbisFile() {
+        if (m_open) ov_clear(&m_file);
+    }
+
+    Result<void> Open(const std::string& path) {
+        if (ov_fopen(path.c_str(), &m_file) != 0)
+            return MakeError(path + ": not a readable Ogg Vorbis file");
+        m_open = true;
+        m_info = ov_info(&m_file, -1);
+        if (!m_info) return MakeError(path + ": Ogg Vorbis stream has no header");
+        if (m_info->channels != 1 && m_info->channels != 2)
+            return MakeError(path + ": unsupported channel count " +
+                             std::to_string(m_info->channels) + " (expected mono or stereo)");
+        return {};
+    }
+    OggVorbis_File* File() { return &m_file; }
+    const vorbis_info& Info() const { return *m_info; }
+
+private:
+    OggVorbis_File m_file{};
+    vorbis_info* m_info = nullptr;
+    bool m_open = false;
+};
+
 Result<StreamSource> ProbeVorbis(const std::string& path) {
-    OggVorbis_File vf;
-    if (ov_fopen(path.c_str(), &vf) != 0)
-        return MakeError(path + ": not a readable Ogg Vorbis file");
-    struct Closer {
-        OggVorbis_File* f;
-        ~Closer() { ov_clear(f); }
-    } closer{&vf};
-    vorbis_info* info = ov_info(&vf, -1);
-    if (!info) return MakeError(path + ": Ogg Vorbis stream has no header");
+    VorbisFile file;
+    if (auto opened = file.Open(path); !opened) return opened.TakeError();
+    OggVorbis_File* vf = file.File();
+    const vorbis_info& info = file.Info();
     StreamSource s;
     s.codec = StreamSource::Codec::Vorbis;
     s.path = path;
-    s.channels = info->channels;
-    if (s.channels != 1 && s.channels != 2)
-        return MakeError(path + ": unsupported channel count " + std::to_string(s.channels) +
-                         " (expected mono or stereo)");
-    if (info->rate < 1000 || info->rate > 384000)
-        return MakeError(path + ": implausible sample rate " + std::to_string(info->rate));
-    s.rate = static_cast<int>(info->rate);
-    for (long link = 0; link < ov_streams(&vf); ++link) {
-        vorbis_info* li = ov_info(&vf, static_cast<int>(link));
-        if (!li || li->channels != s.channels || li->rate != info->rate)
+    s.channels = info.channels;
+    if (info.rate < 1000 || info.rate > 384000)
+        return MakeError(path + ": implausible sample rate " + std::to_string(info.rate));
+    s.rate = static_cast<int>(info.rate);
+    for (long link = 0; link < ov_streams(vf); ++link) {
+        vorbis_info* li = ov_info(vf, static_cast<int>(link));
+        if (!li || li->channels != s.channels || li->rate != info.rate)
             return MakeError(path + ": chained streams with different formats are not supported");
     }
-    s.sourceFrames = ov_pcm_total(&vf, -1);
+    s.sourceFrames = ov_pcm_total(vf, -1);
     if (s.sourceFrames < 0) return MakeError(path + ": Ogg Vorbis stream has no known length");
     return s;
 }
@@ -175,29 +197,20 @@ Result<std::shared_ptr<AudioClip>> AudioClip::FromWavBytes(std::span<const uint8
 }
 
 Result<std::shared_ptr<AudioClip>> AudioClip::FromOggFile(const std::string& path) {
-    OggVorbis_File vf;
-    if (ov_fopen(path.c_str(), &vf) != 0)
-        return MakeError(path + ": not a readable Ogg Vorbis file");
-    struct Closer {
-        OggVorbis_File* f;
-        ~Closer() { ov_clear(f); }
-    } closer{&vf};
-    vorbis_info* info = ov_info(&vf, -1);
-    if (!info) return MakeError(path + ": Ogg Vorbis stream has no header");
-    int channels = info->channels;
-    long rate = info->rate;
-    if (channels != 1 && channels != 2)
-        return MakeError(path + ": unsupported channel count " + std::to_string(channels) +
-                         " (expected mono or stereo)");
+    VorbisFile file;
+    if (auto opened = file.Open(path); !opened) return opened.TakeError();
+    OggVorbis_File* vf = file.File();
+    int channels = file.Info().channels;
+    long rate = file.Info().rate;
     std::vector<float> samples;
     int section = 0;
     for (;;) {
         float** pcm = nullptr;
-        long n = ov_read_float(&vf, &pcm, 4096, &section);
+        long n = ov_read_float(vf, &pcm, 4096, &section);
         if (n == 0) break;
         if (n == OV_HOLE) continue;  // a gap in the stream; the rest still plays
         if (n < 0) return MakeError(path + ": corrupt Ogg Vorbis data");
-        vorbis_info* now = ov_info(&vf, section);
+        vorbis_info* now = ov_info(vf, section);
         if (!now || now->channels != channels || now->rate != rate)
             return MakeError(path + ": chained streams with different formats are not supported");
         for (long i = 0; i < n; ++i)

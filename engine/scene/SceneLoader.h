@@ -54,7 +54,7 @@ struct SceneFile {
     struct Component {
         const TypeInfo* type = nullptr;
         bool enabled = true;
-        size_t index = 0;  // in the object's "components"
+        size_t index = 0;                                            // in the object's "components"
         std::vector<std::pair<const FieldInfo*, DataValue>> fields;  // in the object's key order
     };
     struct Entry {

@@ -3,9 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <deque>
-#include <fstream>
 #include <optional>
-#include <sstream>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -18,6 +16,7 @@
 #include "engine/reflect/LoadContext.h"
 #include "engine/scene/SceneLoader.h"
 #include "engine/storage/Assets.h"
+#include "engine/storage/Files.h"
 
 namespace engine {
 
@@ -34,19 +33,13 @@ struct SceneReadJob {
 
     // Worker side: touches nothing but this job.
     void Run() {
-        std::string read;
-        if (!text) {
-            std::ifstream in(fullPath, std::ios::binary);
-            if (!in) {
-                error = path + ": file not found in " + root;
-                return;
-            }
-            std::ostringstream ss;
-            ss << in.rdbuf();
-            read = ss.str();
+        Result<std::string> read = text ? Result<std::string>(*text) : Files::ReadText(fullPath);
+        if (!read) {
+            error = path + ": file not found in " + root;
+            return;
         }
         progress = 0.3f;
-        auto file = SceneLoader::ParseJson(path, text ? *text : read);
+        auto file = SceneLoader::ParseJson(path, read.Value());
         if (!file) {
             error = file.ErrorText();
             return;
