@@ -23,6 +23,9 @@ public:
     // Ends the hint; safe to call at any time.
     void HideHint();
 
+    // SetClickable on every hidden object of the shown scene objects.
+    void SetAllHiddenObjsClickable(bool isEnabled);
+
 private:
     bool m_isHintActive = false;
 };
