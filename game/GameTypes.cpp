@@ -2,8 +2,12 @@
 #include "game/GameTypes.h"
 
 #include "engine/reflect/TypeRegistry.h"
+#include "game/screens/LevelButton.h"
+#include "game/screens/LevelSelectorView.h"
 #include "game/screens/PlaceholderStageNavigation.h"
 #include "game/screens/PlaceholderTitle.h"
+#include "game/screens/SceneLink.h"
+#include "game/screens/StageSelectController.h"
 #include "game/services/AudioManager.h"
 #include "game/services/InputBlockerManager.h"
 #include "game/services/MusicCue.h"
@@ -39,6 +43,10 @@ void RegisterGameTypes(engine::TypeRegistry& registry) {
     // -- screens --
     registry.Add<PlaceholderTitle>("PlaceholderTitle");
     registry.Add<PlaceholderStageNavigation>("PlaceholderStageNavigation");
+    registry.Add<StageSelectController>("StageSelectController");
+    registry.Add<LevelButton>("LevelButton");
+    registry.Add<LevelSelectorView>("LevelSelectorView");
+    registry.Add<SceneLink>("SceneLink");
 }
 
 }  // namespace game

@@ -10,6 +10,7 @@
 #include "tools/content_gen/EmojiFont.h"
 #include "tools/content_gen/ObjectSprites.h"
 #include "tools/content_gen/PngWriter.h"
+#include "tools/content_gen/ScreenArt.h"
 #include "tools/content_gen/Sounds.h"
 #include "tools/content_gen/StagePicture.h"
 #include "tools/content_gen/UiArt.h"
@@ -87,6 +88,10 @@ engine::Result<void> WriteArt(const Options& options, const fs::path& out, int& 
     for (const tools::ObjectEntry& entry : objects->objects)
         if (entry.group == "decoys") decoys.push_back(sprites->at(entry.name));
     for (const tools::NamedImage& art : tools::MakeUiArt(*sprites, decoys)) {
+        if (auto saved = Save(out, art.path, art.image); !saved) return saved;
+        ++count;
+    }
+    for (const tools::NamedImage& art : tools::MakeScreenArt(*sprites)) {
         if (auto saved = Save(out, art.path, art.image); !saved) return saved;
         ++count;
     }
