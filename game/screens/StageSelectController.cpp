@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/reflect/TypeBuilder.h"
 #include "engine/scene/Scenes.h"
@@ -115,7 +116,9 @@ void StageSelectController::OnFirstFrame() {
 }
 
 void StageSelectController::OnStageButtonClick(int stageNum) {
-    if (_starting || stageNum < 1 || stageNum > static_cast<int>(stageButtons.size())) return;
+    if (_startFrame == engine::Time::FrameCount() || stageNum < 1 ||
+        stageNum > static_cast<int>(stageButtons.size()))
+        return;
     if (stageNum == lastUnlockedStage) {
         if (StageExists(stageNum)) {
             StartStage(stageNum);
@@ -158,7 +161,7 @@ void StageSelectController::ShowCaption(int stageNum) {
 }
 
 void StageSelectController::StartStage(int stageNum) {
-    _starting = true;
+    _startFrame = engine::Time::FrameCount();
     ProgressKeys::SetCurrentStage(stageNum, false);
     ProgressKeys::SetLastGameScene(SceneNames::Stage(stageNum), false);
     ProgressKeys::SetNextStageIndex(stageNum, false);

@@ -2,6 +2,7 @@
 // preview of the chosen stage, and a way back to the title. A first press selects a stage,
 // a second one starts it; the highest unlocked stage starts at the first press.
 #pragma once
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -74,7 +75,9 @@ private:
     std::optional<int> selectedStage;
     std::vector<engine::Ref<engine::Button>> stageButtons;
     engine::Ref<engine::Button> currentSelectedButton;
-    bool _starting = false;  // a start is on its way; later presses of the frame are ignored
+    // The frame of a start: the scene changes at its end, so later presses of that frame are
+    // ignored; a start whose load was refused leaves the screen usable.
+    int64_t _startFrame = -1;
 };
 
 }  // namespace game

@@ -235,7 +235,19 @@ TEST_F(StageSelectTest, WithoutTheAnnounceSceneTheStartIsStoredAndTheRequestLogg
     EXPECT_TRUE(m_scene.LogHas(engine::LogLevel::Error,
                                "scene 'StageAnnounceScene' is not in the scene list; nothing "
                                "was loaded"));
-    EXPECT_EQ(ActiveScene(), "StageSelect");  // the back button is still there
+    EXPECT_EQ(ActiveScene(), "StageSelect");
+    Tap(1);  // the screen still answers
+    EXPECT_EQ(Traces("prefs-save"), 2);
+}
+
+TEST_F(StageSelectTest, OnlyTheFirstStartOfAFrameCounts) {
+    engine::Prefs::SetInt("LAST_UNLOCKED_STAGE", 5);
+    Open(5);
+    ButtonOf(5).Press();
+    ButtonOf(5).Press();  // a second finger in the same frame
+    m_scene.Step();
+    EXPECT_EQ(Traces("prefs-save"), 1);
+    EXPECT_EQ(ActiveScene(), "StageAnnounceScene");
 }
 
 TEST_F(StageSelectTest, BackGoesToTheTitleWithASwish) {
