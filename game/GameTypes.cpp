@@ -2,6 +2,10 @@
 #include "game/GameTypes.h"
 
 #include "engine/reflect/TypeRegistry.h"
+#include "game/ads/RewardButtonHandler.h"
+#include "game/hints/HintManager.h"
+#include "game/hints/HintOverlayMask.h"
+#include "game/hints/HintTarget.h"
 #include "game/screens/LevelButton.h"
 #include "game/screens/LevelSelectorView.h"
 #include "game/screens/PlaceholderStageNavigation.h"
@@ -47,6 +51,12 @@ void RegisterGameTypes(engine::TypeRegistry& registry) {
     registry.Add<LevelButton>("LevelButton");
     registry.Add<LevelSelectorView>("LevelSelectorView");
     registry.Add<SceneLink>("SceneLink");
+    // -- hints --
+    registry.Add<HintManager>("HintManager");
+    registry.Add<HintTarget>("HintTarget");
+    registry.Add<HintOverlayMask>("HintOverlayMask");
+    // -- ads --
+    registry.Add<RewardButtonHandler>("RewardButtonHandler");
 }
 
 }  // namespace game

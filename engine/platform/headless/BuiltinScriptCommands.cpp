@@ -13,8 +13,13 @@
 #include "engine/platform/headless/ScriptRunner.h"
 #include "engine/platform/headless/ScriptedPointer.h"
 
+#include "engine/physics/Collider2D.h"
+#include "engine/render/Material.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/Slider.h"
+#include "engine/ui/TextLabel.h"
 
 namespace engine {
 
@@ -149,6 +154,45 @@ Result<void> NeedName(const ScriptLine& line) {
     return {};
 }
 
+std::string Fixed(double v, const char* format = "%.4f") {
+    char buf[48];
+    std::snprintf(buf, sizeof buf, format, v);
+    return buf;
+}
+
+const char* BoolWord(bool b) {
+    return b ? "true" : "false";
+}
+
+// One "inspect NAME WHAT VALUES" trace line per thing a test may want to see of the object.
+void Inspect(const SceneObject& o) {
+    const std::string& name = o.Name();
+    auto line = [&](const std::string& what) { Log::Trace("inspect", name + " " + what); };
+    line(std::string("active ") + BoolWord(o.IsActiveInHierarchy()) + " self " +
+         BoolWord(o.IsActiveSelf()));
+    if (auto p = ScreenTargets::ObjectPoint(o))
+        line("screen " + Fixed(p.Value().x, "%.1f") + " " + Fixed(p.Value().y, "%.1f"));
+    for (const auto& component : o.Components()) {
+        Component* c = component.get();
+        if (auto* label = dynamic_cast<TextLabel*>(c)) line("text " + label->Text());
+        if (auto* button = dynamic_cast<Button*>(c))
+            line(std::string("interactable ") + BoolWord(button->IsInteractable()));
+        if (auto* group = dynamic_cast<CanvasGroup*>(c))
+            line("canvas-group alpha " + Fixed(group->Alpha()) + " interactable " +
+                 BoolWord(group->IsInteractable()) + " blocksRaycasts " +
+                 BoolWord(group->BlocksRaycasts()));
+        if (auto* collider = dynamic_cast<Collider2D*>(c))
+            line(std::string("collider ") + BoolWord(collider->IsEnabled()));
+        if (auto* graphic = dynamic_cast<Graphic*>(c); graphic && graphic->material) {
+            const Material& m = *graphic->material;
+            line("material " + graphic->material.Path() + " " + m.Shader());
+            for (const auto& [param, v] : m.Parameters())
+                line("param " + param + " " + Fixed(v.x) + " " + Fixed(v.y) + " " + Fixed(v.z) +
+                     " " + Fixed(v.w));
+        }
+    }
+}
+
 }  // namespace
 
 void RegisterBuiltinScriptCommands() {
@@ -192,6 +236,12 @@ void RegisterBuiltinScriptCommands() {
                              Tap(p.Value(), r);
                              return {};
                          }});
+    add("inspect", {NeedName, [](const ScriptLine& l, ScriptRunner&) -> Result<void> {
+                        SceneObject* o = World::Get().FindByName(l.rest, true);
+                        if (!o) return MakeError("no object named '" + l.rest + "'");
+                        Inspect(*o);
+                        return {};
+                    }});
     add("drag-object",
         {[](const ScriptLine& l) {
              return NameThenNumbers(l, {kCoordinate, kCoordinate}, "drag-object NAME X Y");

@@ -194,3 +194,21 @@ TEST_F(Script, EveryNumberOfACommandIsFiniteAndInItsRangeOrTheLineIsRefused) {
         EXPECT_NE(r.ErrorText().find(c.message), std::string::npos) << r.ErrorText();
     }
 }
+
+TEST_F(Script, InspectTracesWhatAnObjectShowsHiddenOrNot) {
+    Use("0 inspect Play Button\n0 inspect Hidden Key\n0.05 inspect Nobody\n");
+    scene.Step();
+    std::vector<std::string> lines;
+    for (const LogLine& l : scene.Log().Lines())
+        if (l.level == LogLevel::Trace && l.text.find(" inspect ") != std::string::npos)
+            lines.push_back(l.text.substr(l.text.find("inspect ")));
+    EXPECT_EQ(
+        lines,
+        (std::vector<std::string>{
+            "inspect Play Button active true self true", "inspect Play Button screen 35.0 22.5",
+            "inspect Play Button interactable true", "inspect Hidden Key active false self false",
+            "inspect Hidden Key screen 270.0 480.0", "inspect Hidden Key collider true"}));
+    scene.Step(5);
+    ASSERT_TRUE(runner->Failure().has_value());
+    EXPECT_EQ(*runner->Failure(), "test.script:3: inspect: no object named 'Nobody'");
+}
