@@ -256,6 +256,55 @@ TEST_P(WindowRun, ScriptedButtonPressReachesTheScene) {
     ExpectDemoDrawn(Screenshot());
 }
 
+double MeanLuminance(const Image& img, int cx, int cy, int half) {
+    double sum = 0;
+    int n = 0;
+    for (int y = std::max(0, cy - half); y <= std::min(img.height - 1, cy + half); ++y)
+        for (int x = std::max(0, cx - half); x <= std::min(img.width - 1, cx + half); ++x) {
+            auto p = img.At(x, y);
+            sum += 0.299 * p.r + 0.587 * p.g + 0.114 * p.b;
+            ++n;
+        }
+    return n ? sum / n : 0;
+}
+
+// A hint on stage 1: the frame is dimmed except for a clear circle on the hinted target.
+TEST_P(WindowRun, TheHintSpotlightOpensOnTheHintedTarget) {
+    std::string inspect;
+    for (const char* t :
+         {"Key", "Apple", "AlarmClock", "Umbrella", "Teapot", "Book", "Guitar", "Glasses"})
+        inspect += std::string("+0 inspect ") + t + "\n";
+    std::ofstream(dir / "hint.txt") << "0.5 click-button HintButton\n+0.8 inspect HintOverlay\n"
+                                    << inspect << "+0 quit\n";
+    RunResult run = RunProcess(
+        UnderXvfb({GLIMWISE_EXECUTABLE, "--content", GLIMWISE_BUILT_CONTENT, "--scene", "Stage1",
+                   "--screen", "540x960", "--data-dir", (dir / "data").string(), "--trace",
+                   "--script", (dir / "hint.txt").string(), "--screenshot",
+                   (dir / "shot.png").string()}),
+        Env());
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const std::string chosen = "ShowHint: 正解は ";
+    size_t at = run.output.find(chosen);
+    ASSERT_NE(at, std::string::npos) << run.output;
+    std::string target = run.output.substr(at + chosen.size());
+    target = target.substr(0, target.find('\n'));
+    size_t screen = run.output.find("inspect " + target + " screen ");
+    ASSERT_NE(screen, std::string::npos) << run.output;
+    float x = 0, y = 0;
+    std::sscanf(run.output.c_str() + screen, ("inspect " + target + " screen %f %f").c_str(), &x,
+                &y);
+    Image img = Screenshot();
+    ASSERT_EQ(img.height, 960);
+    const int cx = static_cast<int>(x), cy = 960 - static_cast<int>(y);  // rows run top-down
+    double hole = MeanLuminance(img, cx, cy, 30);
+    // The dim beyond the hole on each side.
+    for (auto [dx, dy] :
+         {std::pair{-160, 0}, std::pair{160, 0}, std::pair{0, -160}, std::pair{0, 160}}) {
+        SCOPED_TRACE(std::to_string(dx) + "," + std::to_string(dy));
+        EXPECT_GT(hole, 1.8 * MeanLuminance(img, cx + dx, cy + dy, 30));
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Renderers, WindowRun, ::testing::Values("default", "software"));
 
 }  // namespace
