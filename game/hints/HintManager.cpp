@@ -157,8 +157,7 @@ void HintManager::ShowHint() {
     currentTarget = hintTargets[static_cast<size_t>(index)];
     HintTarget& target = *currentTarget;
     if (mainCamera && hintMaterial) {
-        engine::Vector3 viewport = mainCamera->WorldToViewportPoint(target.Transform().Position());
-        hintMaterial->SetVector("_MaskCenter", {viewport.x, viewport.y, 0, 0});
+        PlaceMaskCenter();
         hintMaterial->SetFloat("_MaskRadius", 0.1f);
     }
 
@@ -184,6 +183,18 @@ void HintManager::ShowHint() {
         uiCanvasGroup->SetInteractable(false);
         uiCanvasGroup->SetBlocksRaycasts(false);
     }
+}
+
+void HintManager::PlaceMaskCenter() {
+    if (!mainCamera || !hintMaterial || !currentTarget) return;
+    engine::Vector3 viewport =
+        mainCamera->WorldToViewportPoint(currentTarget->Transform().Position());
+    hintMaterial->SetVector("_MaskCenter", {viewport.x, viewport.y, 0, 0});
+}
+
+// The circle stays on the target while the camera pans or zooms, or the screen turns.
+void HintManager::OnLateFrame() {
+    if (m_isHintActive) PlaceMaskCenter();
 }
 
 void HintManager::HideHint() {

@@ -67,6 +67,7 @@ public:
 protected:
     void OnCreated() override;
     void OnFirstFrame() override;
+    void OnLateFrame() override;
     void OnDestroyed() override;
 
 private:
@@ -76,6 +77,7 @@ private:
     void OnSceneLoaded();
     void CollectColliders();
     void StoreHintCount();
+    void PlaceMaskCenter();
     engine::Sequence ReleasePressLock();
     engine::Sequence AnimateMaskRadius();
 

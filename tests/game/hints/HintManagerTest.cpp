@@ -190,3 +190,16 @@ TEST_F(HintManagerTest, ASceneLoadEndsARunningHintAndTheManagerBindsToTheNewScen
     EXPECT_TRUE(Active("HintOverlay"));
     EXPECT_FALSE(m_scene.Get<engine::CanvasGroup>("Canvas").BlocksRaycasts());
 }
+
+TEST_F(HintManagerTest, TheCircleStaysOnTheTargetWhileTheCameraMoves) {
+    Load();
+    PressHintButton();
+    std::string hinted = HintedName();
+    auto& camera = m_scene.Object("Main Camera").Transform();
+    camera.SetPosition(camera.Position() + engine::Vector3(1.5f, -0.5f, 0));
+    m_scene.Step();
+    engine::Vector2 at = m_scene.ScreenPointOf(hinted);
+    engine::Vector4 centre = Spot().GetVector("_MaskCenter");
+    EXPECT_NEAR(centre.x * engine::Screen::Width(), at.x, 0.5f);
+    EXPECT_NEAR(centre.y * engine::Screen::Height(), at.y, 0.5f);
+}
