@@ -14,6 +14,7 @@
 #include "engine/platform/sdl/SdlTextureCache.h"
 #include "engine/render/BoxMesh.h"
 #include "engine/render/Camera.h"
+#include "engine/render/FaceOrder.h"
 #include "engine/render/SpriteRenderer.h"
 
 namespace engine {
@@ -68,20 +69,29 @@ bool Project(const Camera& camera, Vector3 world, SDL_FPoint& out) {
 
 void SdlWorldPass::Draw(const Camera& camera) {
     m_items.clear();
+    m_boxItems.clear();
+    m_faces.clear();
     m_drawn = 0;
     CollectSprites(camera);
     CollectBoxes(camera);
-    std::stable_sort(m_items.begin(), m_items.end(), [](const Item& a, const Item& b) {
+    auto before = [](const Item& a, const Item& b) {
         if (a.order != b.order) return a.order < b.order;
         if (a.depth != b.depth) return a.depth > b.depth;
         return a.creation < b.creation;
-    });
-    for (const Item& item : m_items) {
-        if (item.sprite)
-            DrawSprite(camera, *item.sprite);
-        else
-            DrawBoxFace(camera, *item.box, item.face);
+    };
+    std::stable_sort(m_items.begin(), m_items.end(), before);
+    // Box faces keep their own painting order; sprites go in between by the usual rule.
+    const std::vector<int> boxOrder =
+        PaintOrder(m_faces, camera.Transform().Position(), camera.Transform().Forward(),
+                   camera.IsOrthographic());
+    size_t sprite = 0;
+    for (int index : boxOrder) {
+        const Item& face = m_boxItems[index];
+        for (; sprite < m_items.size() && before(m_items[sprite], face); ++sprite)
+            DrawSprite(camera, *m_items[sprite].sprite);
+        DrawBoxFace(camera, *face.box, face.face);
     }
+    for (; sprite < m_items.size(); ++sprite) DrawSprite(camera, *m_items[sprite].sprite);
 }
 
 void SdlWorldPass::CollectSprites(const Camera& camera) {
@@ -109,7 +119,25 @@ void SdlWorldPass::CollectBoxes(const Camera& camera) {
             if (Vector3::Dot(normal, view) >= 0) continue;  // faces away
             float depth = camera.WorldToCameraPoint(centre).z;
             if (depth > camera.FarClip()) continue;
-            m_items.push_back({0, depth, box->Owner().CreationIndex(), nullptr, box, f});
+            PaintFace paint{{a, corners[kFace[f][1]], corners[kFace[f][2]], corners[kFace[f][3]]},
+                            normal.Normalized(),
+                            depth,
+                            {},
+                            {}};
+            bool first = true;
+            for (const Vector3& c : paint.corners) {
+                Vector3 s = camera.WorldToScreenPoint(c);
+                Vector2 p{s.x, s.y};
+                paint.screenMin = first ? p
+                                        : Vector2{std::min(paint.screenMin.x, p.x),
+                                                  std::min(paint.screenMin.y, p.y)};
+                paint.screenMax = first ? p
+                                        : Vector2{std::max(paint.screenMax.x, p.x),
+                                                  std::max(paint.screenMax.y, p.y)};
+                first = false;
+            }
+            m_faces.push_back(paint);
+            m_boxItems.push_back({0, depth, box->Owner().CreationIndex(), nullptr, box, f});
         }
     }
 }

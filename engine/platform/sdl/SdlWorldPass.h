@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/render/FaceOrder.h"
+
 namespace engine {
 
 class BoxMesh;
@@ -37,7 +39,9 @@ private:
 
     SdlGeometryBatch& m_batch;
     SdlTextureCache& m_textures;
-    std::vector<Item> m_items;
+    std::vector<Item> m_items;     // sprites
+    std::vector<Item> m_boxItems;  // box faces, with their shapes in m_faces
+    std::vector<PaintFace> m_faces;
     int m_drawn = 0;
 };
 
