@@ -3,6 +3,7 @@
 
 #include "engine/reflect/TypeRegistry.h"
 #include "game/ads/RewardButtonHandler.h"
+#include "game/camera/CameraView3D.h"
 #include "game/hints/HintManager.h"
 #include "game/hints/HintOverlayMask.h"
 #include "game/hints/HintTarget.h"
@@ -57,6 +58,8 @@ void RegisterGameTypes(engine::TypeRegistry& registry) {
     registry.Add<HintOverlayMask>("HintOverlayMask");
     // -- ads --
     registry.Add<RewardButtonHandler>("RewardButtonHandler");
+    // -- camera --
+    registry.Add<CameraView3D>("CameraView3D");
 }
 
 }  // namespace game

@@ -1,12 +1,16 @@
 // Generates the game's pictures, sprites and sounds into the built content directory.
 //   glimwise_content_gen --art-src content/art_src --out build/content --emoji-font FONT
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <thread>
 
 #include "tools/content_gen/ArtSource.h"
+#include "tools/content_gen/BoxThumbnails.h"
 #include "tools/content_gen/EmojiFont.h"
 #include "tools/content_gen/ObjectSprites.h"
 #include "tools/content_gen/PngWriter.h"
@@ -98,6 +102,34 @@ engine::Result<void> WriteArt(const Options& options, const fs::path& out, int& 
     return {};
 }
 
+// Target thumbnails of the stages built from boxes, drawn from the boxes in their scenes.
+engine::Result<void> WriteBoxThumbnails(const Options& options, const fs::path& out, int& count) {
+    const fs::path src = options.artSrc;
+    std::ifstream in(src / "box_stages.json");
+    if (!in)
+        return engine::MakeError((src / "box_stages.json").string() + ": cannot open the file");
+    const nlohmann::json list = nlohmann::json::parse(in, nullptr, false);
+    if (list.is_discarded() || !list.contains("scenes") || !list["scenes"].is_array() ||
+        !list.value("size", nlohmann::json()).is_number_integer())
+        return engine::MakeError((src / "box_stages.json").string() +
+                                 ": expected {\"size\": N, \"scenes\": [NAME, ...]}");
+    const int size = std::clamp(list["size"].get<int>(), 16, 1024);
+    for (const nlohmann::json& name : list["scenes"]) {
+        if (!name.is_string())
+            return engine::MakeError("box_stages.json: a scene name is not a string");
+        const fs::path scene = src.parent_path() / "scenes" / (name.get<std::string>() + ".json");
+        auto models = tools::LoadBoxModels(scene.string());
+        if (!models) return models.TakeError();
+        for (const tools::BoxModel& model : *models) {
+            if (auto saved = Save(out, model.spritePath, tools::RenderBoxModel(model, size));
+                !saved)
+                return saved;
+            ++count;
+        }
+    }
+    return {};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -124,7 +156,8 @@ int main(int argc, char** argv) {
     engine::Result<void> sounds;
     std::thread audio([&] { sounds = WriteSounds(out, soundCount); });
     int pictureCount = 0;
-    const engine::Result<void> art = WriteArt(options, out, pictureCount);
+    engine::Result<void> art = WriteArt(options, out, pictureCount);
+    if (art) art = WriteBoxThumbnails(options, out, pictureCount);
     audio.join();
     if (!art) {
         std::fprintf(stderr, "glimwise_content_gen: %s\n", art.ErrorText().c_str());
