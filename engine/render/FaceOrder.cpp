@@ -16,12 +16,53 @@ bool InFrontOfPlane(const PaintFace& a, const PaintFace& b) {
     return true;
 }
 
+// Faces that only touch along an edge (neighbours on a box) do not overlap.
+constexpr float kTouchPixels = 0.5f;
+
+// Is there a gap between a and b along the normal of one of `edges`' sides?
+bool SeparatedByAnEdgeOf(const PaintFace& edges, const PaintFace& a, const PaintFace& b) {
+    for (int i = 0; i < edges.outlineSize; ++i) {
+        const Vector2 p = edges.outline[i], q = edges.outline[(i + 1) % edges.outlineSize];
+        const Vector2 axis{q.y - p.y, p.x - q.x};
+        const float length = axis.Length();
+        if (length < 1e-6f) continue;
+        auto extent = [&](const PaintFace& f, float& lo, float& hi) {
+            lo = 1e30f, hi = -1e30f;
+            for (int k = 0; k < f.outlineSize; ++k) {
+                const float d = (f.outline[k].x * axis.x + f.outline[k].y * axis.y) / length;
+                lo = std::min(lo, d), hi = std::max(hi, d);
+            }
+        };
+        float aLo, aHi, bLo, bHi;
+        extent(a, aLo, aHi);
+        extent(b, bLo, bHi);
+        if (aHi <= bLo + kTouchPixels || bHi <= aLo + kTouchPixels) return true;
+    }
+    return false;
+}
+
 bool OverlapOnScreen(const PaintFace& a, const PaintFace& b) {
-    return a.screenMin.x < b.screenMax.x && b.screenMin.x < a.screenMax.x &&
-           a.screenMin.y < b.screenMax.y && b.screenMin.y < a.screenMax.y;
+    if (!(a.screenMin.x < b.screenMax.x && b.screenMin.x < a.screenMax.x &&
+          a.screenMin.y < b.screenMax.y && b.screenMin.y < a.screenMax.y))
+        return false;
+    if (a.outlineSize < 3 || b.outlineSize < 3) return true;
+    return !SeparatedByAnEdgeOf(a, a, b) && !SeparatedByAnEdgeOf(b, a, b);
 }
 
 }  // namespace
+
+void PaintFace::SetOutline(const Vector2* points, int count) {
+    outlineSize = std::min(count, static_cast<int>(outline.size()));
+    for (int i = 0; i < outlineSize; ++i) {
+        outline[i] = points[i];
+        screenMin = i == 0 ? points[i]
+                           : Vector2{std::min(screenMin.x, points[i].x),
+                                     std::min(screenMin.y, points[i].y)};
+        screenMax = i == 0 ? points[i]
+                           : Vector2{std::max(screenMax.x, points[i].x),
+                                     std::max(screenMax.y, points[i].y)};
+    }
+}
 
 std::vector<int> PaintOrder(const std::vector<PaintFace>& faces, Vector3 eye, Vector3 forward,
                             bool orthographic) {

@@ -16,6 +16,13 @@ struct PaintFace {
     Vector3 normal;                  // outward, unit length
     float depth = 0;                 // of its centre, in front of the viewer
     Vector2 screenMin, screenMax;    // its bounding box on screen
+    // Its convex outline on screen (a quad cut by the near plane has up to five corners);
+    // with fewer than three, the bounding box stands for it.
+    std::array<Vector2, 6> outline{};
+    int outlineSize = 0;
+
+    // Sets the outline and its bounding box.
+    void SetOutline(const Vector2* points, int count);
 };
 
 // Indices into faces, first to paint first. eye is the viewer's position (a perspective

@@ -65,6 +65,28 @@ bool Project(const Camera& camera, Vector3 world, SDL_FPoint& out) {
     return true;
 }
 
+// The quad's outline in screen pixels (origin bottom left), cut where it passes behind the
+// camera's near plane, so that a wall beside the camera is drawn up to the screen's edge
+// rather than left out. Returns the number of corners (0 when nothing is in front).
+int ScreenOutline(const Camera& camera, const std::array<Vector3, 4>& quad, Vector2 (&out)[6]) {
+    const float near = camera.IsOrthographic() ? -1e30f : camera.NearClip();
+    Vector3 local[4];
+    for (int i = 0; i < 4; ++i) local[i] = camera.WorldToCameraPoint(quad[i]);
+    Vector3 kept[6];
+    int count = 0;
+    for (int i = 0; i < 4; ++i) {
+        const Vector3 a = local[i], b = local[(i + 1) % 4];
+        const bool aIn = a.z >= near, bIn = b.z >= near;
+        if (aIn) kept[count++] = a;
+        if (aIn != bIn) kept[count++] = Vector3::Lerp(a, b, (near - a.z) / (b.z - a.z));
+    }
+    for (int i = 0; i < count; ++i) {
+        const Vector3 s = camera.WorldToScreenPoint(camera.CameraToWorldPoint(kept[i]));
+        out[i] = {s.x, s.y};
+    }
+    return count;
+}
+
 }  // namespace
 
 void SdlWorldPass::Draw(const Camera& camera) {
@@ -89,7 +111,7 @@ void SdlWorldPass::Draw(const Camera& camera) {
         const Item& face = m_boxItems[index];
         for (; sprite < m_items.size() && before(m_items[sprite], face); ++sprite)
             DrawSprite(camera, *m_items[sprite].sprite);
-        DrawBoxFace(camera, *face.box, face.face);
+        DrawBoxFace(face, m_faces[index]);
     }
     for (; sprite < m_items.size(); ++sprite) DrawSprite(camera, *m_items[sprite].sprite);
 }
@@ -100,7 +122,8 @@ void SdlWorldPass::CollectSprites(const Camera& camera) {
         if (r->GetColor().a <= 0) continue;
         float depth = camera.WorldToCameraPoint(r->Transform().Position()).z;
         if (depth < camera.NearClip() || depth > camera.FarClip()) continue;
-        m_items.push_back({r->SortingOrder(), depth, r->Owner().CreationIndex(), r, nullptr, 0});
+        m_items.push_back(
+            {r->SortingOrder(), depth, r->Owner().CreationIndex(), r, nullptr, 0, {}});
     }
 }
 
@@ -111,33 +134,26 @@ void SdlWorldPass::CollectBoxes(const Camera& camera) {
         if (!box->IsEnabled() || box->GetColor().a <= 0) continue;
         auto corners = BoxCorners(*box);
         for (int f = 0; f < 6; ++f) {
-            const Vector3& a = corners[kFace[f][0]];
-            Vector3 normal = Vector3::Cross(corners[kFace[f][1]] - a, corners[kFace[f][3]] - a);
-            Vector3 centre =
-                (a + corners[kFace[f][1]] + corners[kFace[f][2]] + corners[kFace[f][3]]) * 0.25f;
+            PaintFace paint;
+            for (int k = 0; k < 4; ++k) paint.corners[k] = corners[kFace[f][k]];
+            const Vector3& a = paint.corners[0];
+            Vector3 normal = Vector3::Cross(paint.corners[1] - a, paint.corners[3] - a);
+            Vector3 centre = (a + paint.corners[1] + paint.corners[2] + paint.corners[3]) * 0.25f;
             Vector3 view = camera.IsOrthographic() ? forward : centre - eye;
             if (Vector3::Dot(normal, view) >= 0) continue;  // faces away
-            float depth = camera.WorldToCameraPoint(centre).z;
-            if (depth > camera.FarClip()) continue;
-            PaintFace paint{{a, corners[kFace[f][1]], corners[kFace[f][2]], corners[kFace[f][3]]},
-                            normal.Normalized(),
-                            depth,
-                            {},
-                            {}};
-            bool first = true;
-            for (const Vector3& c : paint.corners) {
-                Vector3 s = camera.WorldToScreenPoint(c);
-                Vector2 p{s.x, s.y};
-                paint.screenMin = first ? p
-                                        : Vector2{std::min(paint.screenMin.x, p.x),
-                                                  std::min(paint.screenMin.y, p.y)};
-                paint.screenMax = first ? p
-                                        : Vector2{std::max(paint.screenMax.x, p.x),
-                                                  std::max(paint.screenMax.y, p.y)};
-                first = false;
-            }
+            paint.normal = normal.Normalized();
+            paint.depth = camera.WorldToCameraPoint(centre).z;
+            if (paint.depth > camera.FarClip()) continue;
+            Vector2 outline[6];
+            const int count = ScreenOutline(camera, paint.corners, outline);
+            if (count < 3) continue;  // wholly behind the near plane
+            paint.SetOutline(outline, count);
+            const float light =
+                kAmbient + kDiffuse * std::max(0.0f, Vector3::Dot(paint.normal, kTowardLight));
+            const Color c = box->GetColor();
             m_faces.push_back(paint);
-            m_boxItems.push_back({0, depth, box->Owner().CreationIndex(), nullptr, box, f});
+            m_boxItems.push_back({0, paint.depth, box->Owner().CreationIndex(), nullptr, box, f,
+                                  Color{c.r * light, c.g * light, c.b * light, c.a}});
         }
     }
 }
@@ -156,19 +172,21 @@ void SdlWorldPass::DrawSprite(const Camera& camera, const SpriteRenderer& r) {
     ++m_drawn;
 }
 
-void SdlWorldPass::DrawBoxFace(const Camera& camera, const BoxMesh& box, int face) {
-    auto corners = BoxCorners(box);
-    SDL_FPoint pos[4];
-    for (int i = 0; i < 4; ++i)
-        if (!Project(camera, corners[kFace[face][i]], pos[i])) return;
-    const Vector3& a = corners[kFace[face][0]];
-    Vector3 normal =
-        Vector3::Cross(corners[kFace[face][1]] - a, corners[kFace[face][3]] - a).Normalized();
-    float light = kAmbient + kDiffuse * std::max(0.0f, Vector3::Dot(normal, kTowardLight));
-    Color c = box.GetColor();
-    Color shaded{c.r * light, c.g * light, c.b * light, c.a};
-    const SDL_FPoint uv[4] = {};
-    m_batch.Quad(nullptr, pos, uv, ToSdl(shaded), c.a < 1);
+void SdlWorldPass::DrawBoxFace(const Item& item, const PaintFace& face) {
+    // A fan over the outline, which is convex.
+    const SDL_Color colour = ToSdl(item.shade);
+    const float height = static_cast<float>(Screen::Height());
+    auto vertex = [&](int i) {
+        return SDL_Vertex{{face.outline[i].x, height - face.outline[i].y}, colour, {0, 0}};
+    };
+    SDL_Vertex triangles[12];
+    int n = 0;
+    for (int i = 1; i + 1 < face.outlineSize; ++i) {
+        triangles[n++] = vertex(0);
+        triangles[n++] = vertex(i);
+        triangles[n++] = vertex(i + 1);
+    }
+    m_batch.Triangles(triangles, n);
     ++m_drawn;
 }
 

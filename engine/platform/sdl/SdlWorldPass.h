@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/core/Math.h"
 #include "engine/render/FaceOrder.h"
 
 namespace engine {
@@ -30,12 +31,13 @@ private:
         uint64_t creation;
         const SpriteRenderer* sprite;
         const BoxMesh* box;
-        int face;  // box face index
+        int face;     // box face index
+        Color shade;  // a box face's lit colour
     };
     void CollectSprites(const Camera& camera);
     void CollectBoxes(const Camera& camera);
     void DrawSprite(const Camera& camera, const SpriteRenderer& renderer);
-    void DrawBoxFace(const Camera& camera, const BoxMesh& box, int face);
+    void DrawBoxFace(const Item& item, const PaintFace& face);
 
     SdlGeometryBatch& m_batch;
     SdlTextureCache& m_textures;

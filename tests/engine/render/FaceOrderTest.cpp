@@ -65,3 +65,24 @@ TEST(FaceOrder, UnrelatedOrSideBySideFacesGoFarthestFirst) {
     EXPECT_EQ(order, (std::vector<int>{2, 1, 0}));
     EXPECT_TRUE(PaintOrder({}, eye, {0, 0, 1}, false).empty());
 }
+
+TEST(FaceOrder, OnlyFacesWhoseOutlinesOverlapAreOrderedByTheirPlanes) {
+    const Vector3 eye{0, 5, -6};
+    // A floor tile and a wall panel standing on it: the wall is in front of the floor's plane.
+    std::vector<PaintFace> faces;
+    faces.push_back(Face({Vector3{-1, 0, 2}, {-1, 0, 4}, {1, 0, 4}, {1, 0, 2}}, {0, 1, 0}, eye));
+    faces.push_back(Face({Vector3{-1, 0, 1}, {-1, 2, 1}, {1, 2, 1}, {1, 0, 1}}, {0, 0, -1}, eye));
+    // Outlines that share a bounding box but not a pixel (two triangles' worth of a square
+    // each) leave the pair to depth: the nearer wall panel, though on the floor's front side,
+    // may go first.
+    const Vector2 lowerLeft[3] = {{0, 0}, {10, 0}, {0, 10}};
+    const Vector2 upperRight[3] = {{10, 10}, {10, 2}, {2, 10}};
+    faces[0].SetOutline(upperRight, 3);
+    faces[1].SetOutline(lowerLeft, 3);
+    faces[0].depth = 1;
+    faces[1].depth = 5;
+    EXPECT_EQ(PaintOrder(faces, eye, {0, 0, 1}, false), (std::vector<int>{1, 0}));
+    const Vector2 square[4] = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+    faces[0].SetOutline(square, 4);
+    EXPECT_EQ(PaintOrder(faces, eye, {0, 0, 1}, false), (std::vector<int>{0, 1}));
+}
