@@ -10,6 +10,7 @@
 #include "engine/input/Input.h"
 #include "engine/input/PointerEvents.h"
 #include "engine/input/PointerRouter.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/Camera.h"
@@ -277,4 +278,48 @@ TEST_F(Routing, ALiftedFingerLeavesWhatItWasOver) {
     EXPECT_EQ(Events(),
               (Strings{"a:press", "a:enter", "a:down", "a:release", "a:up", "a:click", "a:exit"}));
     EXPECT_EQ(PointerRouter::HoveredObject(), nullptr);
+}
+
+TEST_F(Routing, APerspectiveCameraRoutesThePressToTheNearest3DColliderOnItsRay) {
+    // A camera above and in front, looking down at two crates one behind the other.
+    Camera& cam = *Camera::Main();
+    cam.SetOrthographic(false);
+    cam.Transform().SetPosition({0, 6, -8});
+    cam.Transform().SetEulerAngles({30, 0, 0});
+    auto crate = [](const std::string& name, Vector3 at) -> Probe& {
+        SceneObject& o = World::Get().CreateObject(name);
+        o.Transform().SetPosition(at);
+        o.AddComponent<BoxCollider>();
+        return o.AddComponent<Probe>();
+    };
+    crate("front", {0, 0.5f, 0});
+    crate("back", {0, 0.5f, 1.5f});
+    SceneObject& aside = World::Get().CreateObject("aside");
+    aside.Transform().SetPosition({3, 0.5f, 0});
+    aside.AddComponent<BoxCollider>();
+    aside.AddComponent<Probe>();
+    Step();
+
+    const Vector2 front = cam.WorldToScreenPoint({0, 1, 0}).XY();  // the front crate's top
+    std::vector<std::string> order;
+    for (SceneObject* o : PointerRouter::WorldObjectsAt(front)) order.push_back(o->Name());
+    ASSERT_FALSE(order.empty());
+    EXPECT_EQ(order.front(), "front");
+
+    g_log.clear();
+    Input::QueueMouseButton(0, true, front);
+    Input::QueueMouseButton(0, false, front);
+    Frames(3);
+    EXPECT_EQ(Events(), (Strings{"front:press", "front:enter", "front:down", "front:release",
+                                 "front:up", "front:click"}));
+
+    // With the front crate gone the same ray reaches the one behind it.
+    World::Get().FindActiveByName("front")->SetActive(false);
+    g_log.clear();
+    Input::QueueMouseButton(0, true, front);
+    Frames(2);
+    ASSERT_FALSE(Events().empty());
+    EXPECT_EQ(Events().front(), "back:press");
+    EXPECT_EQ(PointerRouter::WorldObjectAt(cam.WorldToScreenPoint({3, 1, 0}).XY())->Name(),
+              "aside");
 }
