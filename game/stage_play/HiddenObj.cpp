@@ -37,6 +37,7 @@ void HiddenObj::Describe(engine::TypeBuilder<HiddenObj>& type) {
 
 void HiddenObj::OnCreated() {
     _collider = engine::Ref<engine::Collider2D>(GetComponent<engine::Collider2D>());
+    _collider3D = engine::Ref<engine::Collider>(GetComponent<engine::Collider>());
     if (!UISprite)
         if (auto* renderer = GetComponent<engine::SpriteRenderer>())
             UISprite = renderer->GetSprite();
@@ -55,6 +56,7 @@ void HiddenObj::ToggleItem() {
 
 void HiddenObj::SetClickable(bool isEnabled) {
     if (_collider) _collider->SetEnabled(isEnabled);
+    if (_collider3D) _collider3D->SetEnabled(isEnabled);
 }
 
 void HiddenObj::OnPress() {

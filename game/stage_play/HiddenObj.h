@@ -9,6 +9,7 @@
 #include "engine/core/Ref.h"
 #include "engine/core/Sequence.h"
 #include "engine/input/PointerEvents.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/reflect/TypeBuilderFwd.h"
 #include "engine/render/Sprite.h"
@@ -63,6 +64,7 @@ private:
     engine::Sequence DeactivateNextFrame();
 
     engine::Ref<engine::Collider2D> _collider;
+    engine::Ref<engine::Collider> _collider3D;  // on stages built as 3D scenes
 };
 
 }  // namespace game
