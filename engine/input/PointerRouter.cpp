@@ -310,4 +310,25 @@ void PointerRouter::SetDragThreshold(float pixels) {
     S().dragThreshold = std::max(0.0f, pixels);
 }
 
+void PointerRouter::CancelPress(int button) {
+    if (button < 0 || button >= Input::kButtonCount) return;
+    Press& p = S().presses[button];
+    if (!p.active) return;
+    if (p.pressHandler) {
+        PointerEvent up = MakeEvent(button);
+        Bubble<PointerUpHandler>(p.pressHandler.Get(), up,
+                                 [](auto& h, auto& e) { h.OnPointerUp(e); });
+    }
+    if (p.dragging && p.dragHandler) {
+        PointerEvent end = MakeEvent(button);
+        SendTo<EndDragHandler>(*p.dragHandler, end, [](auto& h, auto& e) { h.OnEndDrag(e); });
+    }
+    // Still active, so that its release is taken without a click.
+    p.pressHandler.Reset();
+    p.clickHandler.Reset();
+    p.dragHandler.Reset();
+    p.dragging = false;
+    p.eligibleForClick = false;
+}
+
 }  // namespace engine

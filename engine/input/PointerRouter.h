@@ -56,6 +56,11 @@ public:
     // 160 dpi, scaled with Screen::Dpi(); SetDragThreshold fixes it.
     static float DragThreshold();
     static void SetDragThreshold(float pixels);
+
+    // Another consumer (a camera pan, say) has taken the current press of `button`: the
+    // pressed object gets its up now, a drag in progress ends, and the release that follows
+    // gives no click. Collider notifications go on. Nothing happens without a press.
+    static void CancelPress(int button);
 };
 
 }  // namespace engine

@@ -124,6 +124,16 @@ void Tap(Vector2 p, ScriptRunner& runner) {
     runner.Later(1, [p] { ScriptedPointer::Up(p); });
 }
 
+// Press at a, move to b over kDragFrames frames, release at b the frame after.
+void Drag(Vector2 a, Vector2 b, ScriptRunner& runner) {
+    ScriptedPointer::Down(a);
+    for (int k = 1; k <= kDragFrames; ++k) {
+        Vector2 p = Vector2::Lerp(a, b, static_cast<float>(k) / kDragFrames);
+        runner.Later(k, [p] { ScriptedPointer::Move(p); });
+    }
+    runner.Later(kDragFrames + 1, [b] { ScriptedPointer::Up(b); });
+}
+
 Result<int> ButtonArg(const std::string& s) {
     if (s == "0" || s == "left") return 0;
     if (s == "1" || s == "right") return 1;
@@ -250,16 +260,17 @@ void RegisterBuiltinScriptCommands() {
              std::string name = LeadingName(l, 2);
              auto from = ScreenTargets::ObjectPoint(name);
              if (!from) return from.TakeError();
-             Vector2 a = from.Value();
-             Vector2 b = Point(l, l.args.size() - 2);
-             ScriptedPointer::Down(a);
-             for (int k = 1; k <= kDragFrames; ++k) {
-                 Vector2 p = Vector2::Lerp(a, b, static_cast<float>(k) / kDragFrames);
-                 r.Later(k, [p] { ScriptedPointer::Move(p); });
-             }
-             r.Later(kDragFrames + 1, [b] { ScriptedPointer::Up(b); });
+             Drag(from.Value(), Point(l, l.args.size() - 2), r);
              return {};
          }});
+    add("drag", {[](const ScriptLine& l) {
+                     return Numbers(l, {kCoordinate, kCoordinate, kCoordinate, kCoordinate},
+                                    "drag X1 Y1 X2 Y2");
+                 },
+                 [](const ScriptLine& l, ScriptRunner& r) -> Result<void> {
+                     Drag(Point(l, 0), Point(l, 2), r);
+                     return {};
+                 }});
     add("wheel", {[](const ScriptLine& l) { return Numbers(l, {kNotches}, "wheel DELTA"); },
                   [](const ScriptLine& l, ScriptRunner&) -> Result<void> {
                       Input::QueueWheel(Arg(l, 0, kNotches));

@@ -92,6 +92,19 @@ TEST_F(Script, DragMovesOverFramesThenReleasesAtTheTarget) {
     EXPECT_TRUE(runner->Finished());
 }
 
+TEST_F(Script, DragFromAPointPressesThereAndReleasesAtTheOther) {
+    Use("0 drag 100 100 400 300\n");
+    scene.Step();
+    EXPECT_TRUE(Input::GetMouseButtonDown(0));
+    EXPECT_EQ(Input::MousePosition(), (Vector2{100, 100}));
+    scene.Step(10);
+    EXPECT_TRUE(Input::GetMouseButton(0));
+    EXPECT_EQ(Input::MousePosition(), (Vector2{400, 300}));
+    scene.Step();
+    EXPECT_TRUE(Input::GetMouseButtonUp(0));
+    EXPECT_TRUE(runner->Finished());
+}
+
 TEST_F(Script, ClickButtonAndSetSliderDriveTheUi) {
     Use("0.05 click-button Play Button\n0.1 set-slider Volume 0.25\n");
     scene.Step(10);
@@ -168,6 +181,8 @@ TEST_F(Script, EveryNumberOfACommandIsFiniteAndInItsRangeOrTheLineIsRefused) {
              Case{"2 up -32769 5", ":2: up: '-32769' is not a screen coordinate"},
              Case{"2 tap -32768 32768", ""},
              Case{"2 drag-object Key 1e39 0", ":2: drag-object: '1e39' is not a screen coordinate"},
+             Case{"2 drag 0 0 5 nan", ":2: drag: 'nan' is not a screen coordinate"},
+             Case{"2 drag 0 0 5", ":2: drag: usage: drag X1 Y1 X2 Y2"},
              Case{"2 wheel 1e300",
                   ":2: wheel: '1e300' is not a number of wheel notches from "
                   "-1000 to 1000"},

@@ -323,3 +323,39 @@ TEST_F(Routing, APerspectiveCameraRoutesThePressToTheNearest3DColliderOnItsRay) 
     EXPECT_EQ(PointerRouter::WorldObjectAt(cam.WorldToScreenPoint({3, 1, 0}).XY())->Name(),
               "aside");
 }
+
+TEST_F(Routing, ACancelledPressEndsAtOnceAndItsReleaseGivesNoClick) {
+    Target("a", {0, 0}, 0, 0, {6, 6});
+    Step();
+    g_log.clear();
+
+    // Held still, then taken by something else: up now, collider notifications go on.
+    Input::QueueMouseButton(0, true, ScreenOf({0, 0}));
+    Step();
+    PointerRouter::CancelPress(0);
+    Input::QueueMouseButton(0, false, ScreenOf({0, 0}));
+    Step();
+    EXPECT_EQ(Events(), (Strings{"a:press", "a:enter", "a:down", "a:up", "a:release"}));
+
+    // A drag in progress ends with the cancel, and only once.
+    g_log.clear();
+    Input::QueueMouseButton(0, true, ScreenOf({0, 0}));
+    Step();
+    Input::QueueMouseMove(ScreenOf({2, 0}));
+    Step();
+    PointerRouter::CancelPress(0);
+    Input::QueueMouseMove(ScreenOf({2.5f, 0}));
+    Input::QueueMouseButton(0, false, ScreenOf({2.5f, 0}));
+    Frames(2);
+    EXPECT_EQ(Events(), (Strings{"a:press", "a:down", "a:dragframe", "a:begindrag", "a:drag",
+                                 "a:up", "a:enddrag", "a:release"}));
+
+    // The next press is a press like any other; with none, a cancel does nothing.
+    g_log.clear();
+    PointerRouter::CancelPress(0);
+    PointerRouter::CancelPress(7);
+    Input::QueueMouseButton(0, true, ScreenOf({0, 0}));
+    Input::QueueMouseButton(0, false, ScreenOf({0, 0}));
+    Frames(2);
+    EXPECT_EQ(Events(), (Strings{"a:press", "a:down", "a:release", "a:up", "a:click"}));
+}
