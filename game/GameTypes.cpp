@@ -3,7 +3,12 @@
 
 #include "engine/reflect/TypeRegistry.h"
 #include "game/ads/RewardButtonHandler.h"
+#include "game/camera/CameraView2D.h"
 #include "game/camera/CameraView3D.h"
+#include "game/camera/FitCameraToFixedSprite.h"
+#include "game/camera/FitSpriteToScreenWidth.h"
+#include "game/camera/SafeAreaAdjusterWithAd.h"
+#include "game/camera/SafeAreaController.h"
 #include "game/hints/HintManager.h"
 #include "game/hints/HintOverlayMask.h"
 #include "game/hints/HintTarget.h"
@@ -45,6 +50,12 @@ void RegisterGameTypes(engine::TypeRegistry& registry) {
     registry.AddRecord<MultiLanguageModel>("MultiLanguageModel");
     registry.AddRecord<MultiLanguageTextModel>("MultiLanguageTextModel");
     registry.AddRecord<MultiLanguageTextListModel>("MultiLanguageTextListModel");
+    // -- camera and screen fitting --
+    registry.Add<CameraView2D>("CameraView2D");
+    registry.Add<FitCameraToFixedSprite>("FitCameraToFixedSprite");
+    registry.Add<FitSpriteToScreenWidth>("FitSpriteToScreenWidth");
+    registry.Add<SafeAreaController>("SafeAreaController");
+    registry.Add<SafeAreaAdjusterWithAd>("SafeAreaAdjusterWithAd");
     // -- screens --
     registry.Add<PlaceholderTitle>("PlaceholderTitle");
     registry.Add<PlaceholderStageNavigation>("PlaceholderStageNavigation");
