@@ -19,9 +19,11 @@ TEST(StageDescription, CommittedFilesLoadAndKeepTargetsVisibleAndApart) {
     auto stage = tools::LoadStageLayout((kArtSrc / "stage1.json").string(), *objects);
     ASSERT_TRUE(stage) << stage.ErrorText();
 
-    EXPECT_EQ(stage->width, 1080);
-    EXPECT_EQ(stage->height, 1440);
-    EXPECT_FLOAT_EQ(stage->pixelsPerUnit, 100.0f);
+    // 10.8 x 14.4 world units, drawn at twice the screen's density so that zooming in
+    // stays sharp.
+    EXPECT_EQ(stage->width, 2160);
+    EXPECT_EQ(stage->height, 2880);
+    EXPECT_FLOAT_EQ(stage->pixelsPerUnit, 200.0f);
     ASSERT_GE(stage->targets.size(), 8u);
     for (const tools::Placement& t : stage->targets) {
         SCOPED_TRACE(t.name);

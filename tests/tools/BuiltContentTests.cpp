@@ -144,7 +144,7 @@ TEST(BuiltPictures, EveryListedObjectHasATransparentSquareSprite) {
 
 TEST(BuiltPictures, StageInterfaceAndFontsArePresent) {
     const std::pair<const char*, std::pair<int, int>> sized[] = {
-        {"art/stage1/background.png", {1080, 1440}}, {"art/stage1/thumbnail.png", {270, 360}}};
+        {"art/stage1/background.png", {2160, 2880}}, {"art/stage1/thumbnail.png", {270, 360}}};
     for (const auto& [path, size] : sized) {
         SCOPED_TRACE(path);
         Png png;
@@ -155,8 +155,10 @@ TEST(BuiltPictures, StageInterfaceAndFontsArePresent) {
     for (const char* path :
          {"art/ui/panel.png", "art/ui/button.png", "art/ui/circle.png", "art/ui/tooltip.png",
           "art/ui/list_entry.png", "art/ui/clear_star.png", "art/ui/clear_trophy.png",
-          "art/ui/clear_party.png", "art/fx/confetti_strip.png", "art/fx/confetti_disc.png",
-          "fonts/DejaVuSans.ttf", "fonts/DejaVuSans-Bold.ttf", "fonts/ipag.ttf"}) {
+          "art/ui/clear_party.png", "art/ui/zoom_in.png", "art/ui/zoom_out.png",
+          "art/stage1/background.sprite.json", "art/fx/confetti_strip.png",
+          "art/fx/confetti_disc.png", "fonts/DejaVuSans.ttf", "fonts/DejaVuSans-Bold.ttf",
+          "fonts/ipag.ttf"}) {
         EXPECT_TRUE(fs::is_regular_file(kBuilt / path)) << path;
         EXPECT_GT(fs::file_size(kBuilt / path), 0u) << path;
     }

@@ -63,6 +63,46 @@ Image Circle(int size, bool shaded) {
     return img;
 }
 
+// A round key with a magnifying glass that holds a plus or a minus: the zoom buttons.
+Image ZoomIcon(bool plus) {
+    const int size = 192;
+    const float c = size * 0.5f;
+    const Rgba ink = Colour(74, 44, 22);
+    Image img(size, size);
+    FillShape(
+        img, [&](float x, float y) { return CircleDistance(x, y, c, c + 4, c - 10); },
+        [](float, float) { return Colour(0, 0, 0, 0.35f); }, 8.0f);
+    FillShape(
+        img, [&](float x, float y) { return CircleDistance(x, y, c, c, c - 10); },
+        [](float, float) { return Colour(205, 205, 205); });
+    FillShape(
+        img, [&](float x, float y) { return CircleDistance(x, y, c, c - 2, c - 15); },
+        [&](float, float y) { return Mix(kWhite, Colour(236, 236, 236), y / size); });
+    // Lens up and to the left, handle down to the right.
+    const float lx = c - 12, ly = c - 12, lr = 38, ring = 11;
+    FillShape(
+        img,
+        [&](float x, float y) { return std::fabs(CircleDistance(x, y, lx, ly, lr)) - ring / 2; },
+        [&](float, float) { return ink; });
+    const float d = 0.7071f, hw = 9, from = lr + ring / 2 - 2, to = lr + 48;
+    const std::vector<Point> handle = {{lx + d * from - d * hw, ly + d * from + d * hw},
+                                       {lx + d * from + d * hw, ly + d * from - d * hw},
+                                       {lx + d * to + d * hw, ly + d * to - d * hw},
+                                       {lx + d * to - d * hw, ly + d * to + d * hw}};
+    FillShape(
+        img, [&](float x, float y) { return PolygonDistance(x, y, handle) - 3; },
+        [&](float, float) { return ink; });
+    auto bar = [&](float halfW, float halfH) {
+        FillShape(
+            img,
+            [&](float x, float y) { return RoundedBoxDistance(x, y, lx, ly, halfW, halfH, 3); },
+            [&](float, float) { return ink; });
+    };
+    bar(20, 5.5f);
+    if (plus) bar(5.5f, 20);
+    return img;
+}
+
 Image Tooltip() {
     // The tail sits in the bottom-left corner cell so nine-slice stretching leaves it alone.
     const int w = 240, h = 140, bodyH = 108;
@@ -295,6 +335,8 @@ std::vector<NamedImage> MakeUiArt(const SpriteSet& objects, const std::vector<Im
     out.push_back({"art/ui/white.png", RoundedRect(8, 8, 0)});
     out.push_back({"art/ui/slider_track.png", Pill(128, 24)});
     out.push_back({"art/ui/slider_knob.png", Circle(64, true)});
+    out.push_back({"art/ui/zoom_in.png", ZoomIcon(true)});
+    out.push_back({"art/ui/zoom_out.png", ZoomIcon(false)});
     if (auto it = objects.find("heart"); it != objects.end()) {
         Image lost = it->second.Desaturated(0.0f);
         lost.MultiplyAlpha(0.55f);
