@@ -2,7 +2,9 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstdio>
 
+#include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/input/PointerRouter.h"
@@ -120,6 +122,19 @@ void CameraView2D::OnFrame() {
         ScaleOverflowCamera();
     }
     UpdateZoomButtons();
+}
+
+// "camera X Y SIZE" whenever the view has changed, for scripted runs to follow.
+void CameraView2D::OnLateFrame() {
+    if (!_camera || !engine::Log::TraceEnabled()) return;
+    engine::Vector3 p = _camera->Transform().Position();
+    float size = _camera->OrthographicSize();
+    if (p == _tracedPosition && size == _tracedSize) return;
+    _tracedPosition = p;
+    _tracedSize = size;
+    char text[96];
+    std::snprintf(text, sizeof text, "%.3f %.3f %.3f", p.x, p.y, size);
+    engine::Log::Trace("camera", text);
 }
 
 engine::Vector3 CameraView2D::PointerWorld() const {

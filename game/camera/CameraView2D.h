@@ -58,6 +58,7 @@ protected:
     void OnCreated() override;
     void OnFirstFrame() override;
     void OnFrame() override;
+    void OnLateFrame() override;
 
 private:
     void PanCamera();
@@ -82,6 +83,8 @@ private:
     engine::Vector2 _pressScreen;
     // The press has become a pan or a pinch, and its release is no tap.
     bool _pressTaken = false;
+    engine::Vector3 _tracedPosition;  // the view last written to the trace
+    float _tracedSize = -1;
 };
 
 }  // namespace game
