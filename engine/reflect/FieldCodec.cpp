@@ -1,5 +1,6 @@
 #include "engine/reflect/FieldCodec.h"
 
+#include <cmath>
 #include <cstdio>
 
 #include "engine/core/SceneObject.h"
@@ -52,9 +53,13 @@ Result<void> ReadInteger(DataValue j, int64_t& v, LoadContext& ctx) {
         v = j.Int();
         return {};
     }
-    if (j.IsFloat() && j.Double() == static_cast<double>(static_cast<int64_t>(j.Double()))) {
-        v = static_cast<int64_t>(j.Double());
-        return {};
+    // A whole number written with a point; one beyond int64_t cannot even be cast to test it.
+    if (j.IsFloat()) {
+        double d = j.Double();
+        if (d >= -9223372036854775808.0 && d < 9223372036854775808.0 && d == std::trunc(d)) {
+            v = static_cast<int64_t>(d);
+            return {};
+        }
     }
     return ctx.Fail(std::string("expected an integer, found ") + KindName(j));
 }
