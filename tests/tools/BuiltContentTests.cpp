@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Runtime.h"
+#include "engine/render/Sprite.h"
+#include "engine/storage/Assets.h"
 #include "tools/content_gen/ArtSource.h"
 
 namespace {
@@ -152,13 +155,20 @@ TEST(BuiltPictures, StageInterfaceAndFontsArePresent) {
         EXPECT_EQ(png.width, size.first);
         EXPECT_EQ(png.height, size.second);
     }
+    // The scenes draw the picture through its sprite file, at the layout's size in world units.
+    engine::Runtime runtime;
+    engine::Assets::SetContentRoot(kBuilt.string());
+    auto picture =
+        engine::Sprite::LoadAsset((kBuilt / "art/stage1/background.sprite.json").string());
+    ASSERT_TRUE(picture) << picture.ErrorText();
+    EXPECT_FLOAT_EQ(picture.Value()->WorldSize().x, 10.8f);
+    EXPECT_FLOAT_EQ(picture.Value()->WorldSize().y, 14.4f);
     for (const char* path :
          {"art/ui/panel.png", "art/ui/button.png", "art/ui/circle.png", "art/ui/tooltip.png",
           "art/ui/list_entry.png", "art/ui/clear_star.png", "art/ui/clear_trophy.png",
           "art/ui/clear_party.png", "art/ui/zoom_in.png", "art/ui/zoom_out.png",
-          "art/stage1/background.sprite.json", "art/fx/confetti_strip.png",
-          "art/fx/confetti_disc.png", "fonts/DejaVuSans.ttf", "fonts/DejaVuSans-Bold.ttf",
-          "fonts/ipag.ttf"}) {
+          "art/fx/confetti_strip.png", "art/fx/confetti_disc.png", "fonts/DejaVuSans.ttf",
+          "fonts/DejaVuSans-Bold.ttf", "fonts/ipag.ttf"}) {
         EXPECT_TRUE(fs::is_regular_file(kBuilt / path)) << path;
         EXPECT_GT(fs::file_size(kBuilt / path), 0u) << path;
     }

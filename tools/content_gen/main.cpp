@@ -53,17 +53,6 @@ engine::Result<void> Save(const fs::path& out, const std::string& relative,
     return tools::WritePng(image, path.string());
 }
 
-engine::Result<void> SaveText(const fs::path& out, const std::string& relative,
-                              const std::string& text) {
-    const fs::path path = out / relative;
-    if (auto ready = Prepare(path); !ready) return ready;
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file << text;
-    file.close();
-    if (!file) return engine::MakeError(path.string() + ": cannot write");
-    return {};
-}
-
 engine::Result<void> WriteSounds(const fs::path& out, int& count) {
     for (auto* make : {&tools::MakeEffects, &tools::MakeMusic}) {
         for (const tools::NamedSound& sound : make()) {
@@ -95,12 +84,6 @@ engine::Result<void> WriteArt(const Options& options, const fs::path& out, int& 
     const tools::Image room = tools::PaintRoom(*stage);
     const tools::Image picture = tools::ComposeStage(room, *stage, *objects, *sprites, false);
     if (auto saved = Save(out, "art/stage1/background.png", picture); !saved) return saved;
-    // The picture's size in world units stays the layout's, whatever its resolution.
-    if (auto saved = SaveText(out, "art/stage1/background.sprite.json",
-                              "{\"texture\": \"art/stage1/background.png\", \"pixelsPerUnit\": " +
-                                  std::to_string(stage->pixelsPerUnit) + "}\n");
-        !saved)
-        return saved;
     const tools::Image full = tools::ComposeStage(room, *stage, *objects, *sprites, true);
     // 25 texels a world unit: 270 x 360 for the stage-1 room.
     const float thumbScale = 25.0f / stage->pixelsPerUnit;
@@ -108,7 +91,7 @@ engine::Result<void> WriteArt(const Options& options, const fs::path& out, int& 
         full.Resized(static_cast<int>(std::lround(static_cast<float>(stage->width) * thumbScale)),
                      static_cast<int>(std::lround(static_cast<float>(stage->height) * thumbScale)));
     if (auto saved = Save(out, "art/stage1/thumbnail.png", thumbnail); !saved) return saved;
-    count += 3;
+    count += 2;
 
     std::vector<tools::Image> decoys;
     for (const tools::ObjectEntry& entry : objects->objects)
