@@ -155,24 +155,18 @@ void CameraView2D::PanCamera() {
         _pressScreen = engine::Input::MousePosition();
         _pressTracked = true;
     }
-    if (engine::Input::GetMouseButton(0) && _pressTracked) {
-        engine::Touch first, second;
-        if (TouchesDown(&first, &second) >= 2) {
-            // Two fingers pinch; the pan picks up where the first finger is when one lifts.
-            _dragOrigin = PointerWorld();
-            TakePress();
-        } else if (_pressTaken ||
-                   engine::Vector2::Distance(engine::Input::MousePosition(), _pressScreen) >=
-                       engine::PointerRouter::DragThreshold()) {
-            // Below the threshold the press is still a tap: the picture stays put.
-            TakePress();
-            engine::Vector3 offset = _dragOrigin - PointerWorld();
-            if (engine::Vector3::Dot(offset, offset) > FLT_MIN) {
-                engine::Vector3 position = _camera->Transform().Position() + offset;
-                if (!_infinitePan) position = ClampCamera(position);
-                _camera->Transform().SetPosition(position);
-                IsPanning = true;
-            }
+    // Below the threshold the press is still a tap and the picture stays put; a pinch
+    // takes the press at once, and the picture then zooms about the first finger.
+    if (engine::Input::GetMouseButton(0) && _pressTracked &&
+        (_pressTaken || engine::Vector2::Distance(engine::Input::MousePosition(), _pressScreen) >=
+                            engine::PointerRouter::DragThreshold())) {
+        TakePress();
+        engine::Vector3 offset = _dragOrigin - PointerWorld();
+        if (engine::Vector3::Dot(offset, offset) > FLT_MIN) {
+            engine::Vector3 position = _camera->Transform().Position() + offset;
+            if (!_infinitePan) position = ClampCamera(position);
+            _camera->Transform().SetPosition(position);
+            IsPanning = true;
         }
     }
     if (engine::Input::GetMouseButtonUp(0)) {

@@ -209,12 +209,12 @@ TEST_F(CameraFixture, TheWheelZoomsWithinTheLimitsAndIgnoresTinyTurns) {
     ExpectAt(CamPos(), 2.7f, 0);
 }
 
-TEST_F(CameraFixture, APinchZoomsBothWaysWithoutPanningOrTapping) {
+TEST_F(CameraFixture, APinchZoomsBothWaysAboutTheFirstFingerAndIsNoTap) {
     using engine::Input;
     using engine::TouchPhase;
     Build(kW, kH, 1080, 1440, kPanAndZoom);
     scene.Step();
-    Input::QueueTouch(0, TouchPhase::Began, {400, 960});
+    Input::QueueTouch(0, TouchPhase::Began, {400, 960});  // over world (-0.7, 0)
     Input::QueueTouch(1, TouchPhase::Began, {600, 960});
     scene.Step();
     EXPECT_FLOAT_EQ(Size(), 4.8f);
@@ -234,8 +234,11 @@ TEST_F(CameraFixture, APinchZoomsBothWaysWithoutPanningOrTapping) {
         Input::QueueTouch(1, TouchPhase::Moved, {c.b, 960});
         scene.Step();
         EXPECT_NEAR(Size(), c.size, 1e-4f);
+        scene.Step();  // held still: the pan catches up with the new size
+        Vector3 under = Cam().ScreenToWorldPoint({c.a, 960, 0});
+        EXPECT_NEAR(under.x, -0.7f, 1e-3f);  // the point pressed stays under the finger
+        EXPECT_NEAR(under.y, 0, 1e-3f);
     }
-    ExpectAt(CamPos(), 0, 0);  // the first finger moved, the picture did not follow
     Input::QueueTouch(0, TouchPhase::Ended, {540, 960});
     Input::QueueTouch(1, TouchPhase::Ended, {541, 960});
     scene.Step(2);
