@@ -11,7 +11,8 @@ namespace engine {
 
 class DataDocument {
 public:
-    // The error is the parser's own description of what is wrong and where.
+    // The error is the JSON path where the parse stopped and the parser's own description
+    // ("at $.objects[2].size: ... number overflow parsing '1e400'").
     static Result<DataDocument> ParseJson(std::string_view text);
 
     // The views stay valid while any copy of the document lives.

@@ -1,7 +1,9 @@
 #include "engine/reflect/FieldCodec.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 #include "engine/core/SceneObject.h"
 #include "engine/reflect/TypeRegistry.h"
@@ -48,32 +50,74 @@ Result<void> ReadBool(DataValue j, bool& v, LoadContext& ctx) {
     return ctx.Fail(std::string("expected a boolean, found ") + KindName(j));
 }
 
-Result<void> ReadInteger(DataValue j, int64_t& v, LoadContext& ctx) {
-    if (j.IsInt()) {
-        v = j.Int();
-        return {};
-    }
-    // A whole number written with a point; one beyond int64_t cannot even be cast to test it.
-    if (j.IsFloat()) {
-        double d = j.Double();
-        if (d >= -9223372036854775808.0 && d < 9223372036854775808.0 && d == std::trunc(d)) {
-            v = static_cast<int64_t>(d);
-            return {};
-        }
-    }
-    return ctx.Fail(std::string("expected an integer, found ") + KindName(j));
+namespace {
+
+// The number as the file has it: whole numbers in full, others to a double's precision.
+std::string NumberText(DataValue j) {
+    if (j.IsInt()) return std::to_string(j.Int());
+    const double d = j.Double();
+    char buf[48];
+    if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 1e20)
+        std::snprintf(buf, sizeof buf, "%.0f", d);
+    else
+        std::snprintf(buf, sizeof buf, "%.9g", d);
+    return buf;
 }
 
-Result<void> ReadEnumNumber(DataValue j, int64_t& v, LoadContext& ctx) {
-    if (!j.IsInt())
-        return ctx.Fail(std::string("expected an enumeration number, found ") + KindName(j));
-    v = j.Int();
+std::string LimitText(double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.8g", v);
+    return buf;
+}
+
+}  // namespace
+
+Result<void> ReadInteger(DataValue j, int64_t& v, int64_t lo, int64_t hi, LoadContext& ctx) {
+    if (!j.IsNumber()) return ctx.Fail(std::string("expected an integer, found ") + KindName(j));
+    int64_t n = 0;
+    bool inRange = false;
+    if (j.IsInt()) {
+        n = j.Int();
+        inRange = n >= lo && n <= hi;
+    } else {
+        const double d = j.Double();
+        if (std::isfinite(d) && d != std::floor(d))
+            return ctx.Fail("expected an integer, found " + NumberText(j));
+        // Converted only inside the 64-bit range (2^63 is the first double past it).
+        if (d >= -9223372036854775808.0 && d < 9223372036854775808.0) {
+            n = static_cast<int64_t>(d);
+            inRange = n >= lo && n <= hi;
+        }
+    }
+    if (!inRange)
+        return ctx.Fail("expected an integer from " + std::to_string(lo) + " to " +
+                        std::to_string(hi) + ", found " + NumberText(j));
+    v = n;
     return {};
 }
 
-Result<void> ReadNumber(DataValue j, double& v, LoadContext& ctx) {
+Result<void> ReadEnumNumber(DataValue j, int64_t& v, const int64_t* values, size_t count,
+                            LoadContext& ctx) {
+    if (!j.IsInt())
+        return ctx.Fail(std::string("expected an enumeration number, found ") + KindName(j));
+    const int64_t n = j.Int();
+    for (size_t i = 0; i < count; ++i)
+        if (values[i] == n) {
+            v = n;
+            return {};
+        }
+    std::string names;
+    for (size_t i = 0; i < count; ++i) names += (i ? ", " : "") + std::to_string(values[i]);
+    return ctx.Fail("expected one of " + names + ", found " + std::to_string(n));
+}
+
+Result<void> ReadNumber(DataValue j, double& v, double max, LoadContext& ctx) {
     if (!j.IsNumber()) return ctx.Fail(std::string("expected a number, found ") + KindName(j));
-    v = j.Double();
+    const double d = j.Double();
+    if (!(std::fabs(d) <= max))  // NaN too
+        return ctx.Fail("expected a number from " + LimitText(-max) + " to " + LimitText(max) +
+                        ", found " + NumberText(j));
+    v = d;
     return {};
 }
 
@@ -99,20 +143,21 @@ Result<void> ReadAssetPath(DataValue j, std::string& path, LoadContext& ctx) {
 
 Result<void> ReadFloats(DataValue j, float* out, size_t minCount, size_t maxCount,
                         LoadContext& ctx) {
-    if (!j.IsArray() || j.Size() < minCount || j.Size() > maxCount) {
+    float read[4] = {};  // all or nothing: a refused value leaves `out` as it was
+    if (!j.IsArray() || j.Size() < minCount || j.Size() > maxCount || j.Size() > std::size(read)) {
         std::string want = minCount == maxCount
                                ? std::to_string(minCount)
                                : std::to_string(minCount) + " to " + std::to_string(maxCount);
         return ctx.Fail("expected an array of " + want + " numbers");
     }
     for (size_t i = 0; i < j.Size(); ++i) {
-        DataValue e = j[i];
-        if (!e.IsNumber()) {
-            PathScope scope(ctx, "[" + std::to_string(i) + "]");
-            return ctx.Fail("expected a number");
-        }
-        out[i] = static_cast<float>(e.Double());
+        PathScope scope(ctx, "[" + std::to_string(i) + "]");
+        double d = 0;
+        auto r = ReadNumber(j[i], d, std::numeric_limits<float>::max(), ctx);
+        if (!r) return r;
+        read[i] = static_cast<float>(d);
     }
+    std::copy(read, read + j.Size(), out);
     return {};
 }
 

@@ -5,6 +5,7 @@
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "engine/core/Ref.h"
 #include "engine/core/Result.h"
 #include "engine/reflect/DataValue.h"
+#include "engine/reflect/EnumValues.h"
 #include "engine/reflect/FieldCodecFwd.h"
 #include "engine/reflect/LoadContext.h"
 #include "engine/reflect/TypeBuilderFwd.h"
@@ -42,16 +44,18 @@ concept ReadableField = requires(DataValue j, F& v, LoadContext& c) {
 
 // A boolean, or the integers 0 and 1.
 Result<void> ReadBool(DataValue j, bool& v, LoadContext& ctx);
-// An integer, or a floating-point number with no fraction.
-Result<void> ReadInteger(DataValue j, int64_t& v, LoadContext& ctx);
-// An enumeration stored as its number.
-Result<void> ReadEnumNumber(DataValue j, int64_t& v, LoadContext& ctx);
-Result<void> ReadNumber(DataValue j, double& v, LoadContext& ctx);
+// An integer from lo to hi, or a floating-point number with no fraction in that range.
+Result<void> ReadInteger(DataValue j, int64_t& v, int64_t lo, int64_t hi, LoadContext& ctx);
+// An enumeration stored as its number, one of the `count` values at `values`.
+Result<void> ReadEnumNumber(DataValue j, int64_t& v, const int64_t* values, size_t count,
+                            LoadContext& ctx);
+// A finite number from -max to max, max being the largest value of the field's type.
+Result<void> ReadNumber(DataValue j, double& v, double max, LoadContext& ctx);
 // A string; null reads as empty.
 Result<void> ReadString(DataValue j, std::string& v, LoadContext& ctx);
 // A content-relative asset path; null or "" reads as empty (no asset).
 Result<void> ReadAssetPath(DataValue j, std::string& path, LoadContext& ctx);
-// Fixed-size float tuples: [x, y], [x, y, z], [r, g, b(, a)].
+// Fixed-size float tuples of up to 4: [x, y], [x, y, z], [r, g, b(, a)]; each a finite float.
 Result<void> ReadFloats(DataValue j, float* out, size_t minCount, size_t maxCount,
                         LoadContext& ctx);
 
@@ -60,31 +64,42 @@ struct FieldCodec<bool> {
     static Result<void> Read(DataValue j, bool& v, LoadContext& ctx) { return ReadBool(j, v, ctx); }
 };
 
+// Any width up to 64 bits; unsigned 64-bit fields hold up to the largest signed value.
 template <class I>
 struct FieldCodec<I, std::enable_if_t<std::is_integral_v<I> && !std::is_same_v<I, bool>>> {
     static Result<void> Read(DataValue j, I& v, LoadContext& ctx) {
+        using Limits = std::numeric_limits<I>;
+        static_assert(Limits::digits <= 64, "integer fields are at most 64 bits");
+        constexpr int64_t lo = std::is_signed_v<I> ? static_cast<int64_t>(Limits::min()) : 0;
+        constexpr int64_t hi =
+            static_cast<uint64_t>(Limits::max()) > static_cast<uint64_t>(INT64_MAX)
+                ? INT64_MAX
+                : static_cast<int64_t>(Limits::max());
         int64_t n = 0;
-        auto r = ReadInteger(j, n, ctx);
+        auto r = ReadInteger(j, n, lo, hi, ctx);
         if (r) v = static_cast<I>(n);
         return r;
     }
 };
 
+// Only the values the enumeration names.
 template <class E>
 struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
     static Result<void> Read(DataValue j, E& v, LoadContext& ctx) {
+        const auto& values = detail::kEnumValues<E>;
         int64_t n = 0;
-        auto r = ReadEnumNumber(j, n, ctx);
+        auto r = ReadEnumNumber(j, n, values.data(), values.size(), ctx);
         if (r) v = static_cast<E>(n);
         return r;
     }
 };
 
+// A number the type holds as a finite value (1e39 is refused for a float, not made infinite).
 template <class R>
 struct FieldCodec<R, std::enable_if_t<std::is_floating_point_v<R>>> {
     static Result<void> Read(DataValue j, R& v, LoadContext& ctx) {
         double d = 0;
-        auto r = ReadNumber(j, d, ctx);
+        auto r = ReadNumber(j, d, static_cast<double>(std::numeric_limits<R>::max()), ctx);
         if (r) v = static_cast<R>(d);
         return r;
     }

@@ -1,7 +1,10 @@
 #include "engine/reflect/JsonData.h"
 
+#include <cstdint>
 #include <new>
+#include <string>
 #include <type_traits>
+#include <vector>
 
 namespace engine {
 
@@ -32,8 +35,12 @@ public:
             case Json::value_t::boolean:
                 return DataKind::Bool;
             case Json::value_t::number_integer:
-            case Json::value_t::number_unsigned:
                 return DataKind::Int;
+            case Json::value_t::number_unsigned:
+                // Int() is 64-bit signed: a larger number is read as the number it is, not wrapped.
+                return J(node).get<uint64_t>() <= static_cast<uint64_t>(INT64_MAX)
+                           ? DataKind::Int
+                           : DataKind::Float;
             case Json::value_t::number_float:
                 return DataKind::Float;
             case Json::value_t::string:
@@ -79,6 +86,72 @@ public:
 
 const JsonFormat kJsonFormat;
 
+// Follows a parse to the place where it fails, for the JSON path of the error: only run on
+// text that did not parse, so a good file is read once.
+class PathAtError final : public nlohmann::json_sax<Json> {
+public:
+    std::string path;
+
+    bool null() override { return Value(); }
+    bool boolean(bool) override { return Value(); }
+    bool number_integer(number_integer_t) override { return Value(); }
+    bool number_unsigned(number_unsigned_t) override { return Value(); }
+    bool number_float(number_float_t, const string_t&) override { return Value(); }
+    bool string(string_t&) override { return Value(); }
+    bool binary(binary_t&) override { return Value(); }
+    bool start_object(std::size_t) override { return Open(false); }
+    bool key(string_t& key) override {
+        m_open.back().key = key;
+        return true;
+    }
+    bool end_object() override { return Close(); }
+    bool start_array(std::size_t) override { return Open(true); }
+    bool end_array() override { return Close(); }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
+        path = "$";
+        for (const Level& level : m_open)
+            if (level.isArray)
+                path += "[" + std::to_string(level.index) + "]";
+            else if (!level.key.empty())
+                path += "." + level.key;
+        return false;
+    }
+
+private:
+    struct Level {
+        bool isArray = false;
+        size_t index = 0;
+        std::string key;  // the member being read; empty between members
+    };
+    // A value is done: the next one is the next element, or waits for its key.
+    bool Value() {
+        if (m_open.empty()) return true;
+        if (m_open.back().isArray)
+            ++m_open.back().index;
+        else
+            m_open.back().key.clear();
+        return true;
+    }
+    bool Open(bool isArray) {
+        m_open.push_back({isArray, 0, {}});
+        return true;
+    }
+    bool Close() {
+        m_open.pop_back();
+        return Value();
+    }
+    std::vector<Level> m_open;
+};
+
+std::string PathOfParseError(std::string_view text) {
+    PathAtError sax;
+    try {
+        Json::sax_parse(text.begin(), text.end(), &sax);
+    } catch (const Json::exception&) {
+    }
+    return sax.path.empty() ? "$" : sax.path;
+}
+
 }  // namespace
 
 struct DataDocument::Storage {
@@ -99,7 +172,7 @@ Result<DataDocument> DataDocument::ParseJson(std::string_view text) {
     try {
         storage->json = Json::parse(text.begin(), text.end());
     } catch (const Json::exception& e) {  // out-of-range numbers (1e400) too, not only syntax
-        return MakeError(e.what());
+        return MakeError("at " + PathOfParseError(text) + ": " + e.what());
     }
     DataDocument doc;
     doc.m_root = JsonValue(storage->json);

@@ -75,7 +75,7 @@ public:
         auto text = ReadText(rel);
         if (!text) return text.TakeError();
         auto doc = DataDocument::ParseJson(text.Value());
-        if (!doc) return MakeError(rel + ": not valid JSON");
+        if (!doc) return MakeError(rel + ": not valid JSON: " + doc.ErrorText());
         PlainLoadContext ctx(rel);
         T value{};
         auto r = FieldCodec<T>::Read(doc.Value().Root(), value, ctx);

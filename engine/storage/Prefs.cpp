@@ -3,12 +3,13 @@
 #include <climits>
 #include <filesystem>
 #include <map>
-#include <nlohmann/json.hpp>
 #include <variant>
+#include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/core/Result.h"
 #include "engine/core/Runtime.h"
+#include "engine/reflect/JsonData.h"
 #include "engine/storage/Files.h"
 
 namespace engine {
@@ -16,7 +17,6 @@ namespace engine {
 namespace {
 
 using Value = std::variant<int, std::string>;
-using Json = nlohmann::json;
 
 struct Store {
     bool loaded = false;
@@ -28,25 +28,37 @@ Store& S() {
     return Runtime::Get<Store>();
 }
 
-// {"ints": {"key": 3}, "strings": {"key": "text"}}
+// {"ints": {"key": 3}, "strings": {"key": "text"}}. Anything else refuses the whole file: an
+// int that does not fit is never read as another number.
 Result<std::map<std::string, Value>> ParsePrefs(const std::string& text) {
-    Json j = Json::parse(text, nullptr, false);
-    if (j.is_discarded()) return MakeError("not valid JSON");
+    auto document = DataDocument::ParseJson(text);
+    if (!document) return MakeError("not valid JSON: " + document.ErrorText());
+    const Json& j = JsonOf(document.Value());
     if (!j.is_object()) return MakeError("not a JSON object");
     std::map<std::string, Value> out;
     for (auto it = j.begin(); it != j.end(); ++it) {
         const std::string& group = it.key();
-        if (group != "ints" && group != "strings") return MakeError("unknown key '" + group + "'");
-        if (!it.value().is_object()) return MakeError("'" + group + "' is not an object");
+        if (group != "ints" && group != "strings")
+            return MakeError("at $." + group + ": unknown key '" + group + "'");
+        if (!it.value().is_object())
+            return MakeError("at $." + group + ": expected an object, found " +
+                             detail::JsonTypeName(it.value()));
         for (auto kv = it.value().begin(); kv != it.value().end(); ++kv) {
             const Json& v = kv.value();
+            const std::string where = "at $." + group + "." + kv.key() + ": ";
             if (group == "ints") {
-                if (!v.is_number_integer() || v.get<int64_t>() < INT_MIN ||
-                    v.get<int64_t>() > INT_MAX)
-                    return MakeError("'" + kv.key() + "' is not a 32-bit integer");
+                const bool fits = v.is_number_unsigned() ? v.get<uint64_t>() <= INT_MAX
+                                  : v.is_number_integer()
+                                      ? v.get<int64_t>() >= INT_MIN && v.get<int64_t>() <= INT_MAX
+                                      : false;
+                if (!fits)
+                    return MakeError(where +
+                                     "expected an integer from -2147483648 to 2147483647, found " +
+                                     (v.is_number() ? v.dump() : detail::JsonTypeName(v)));
                 out[kv.key()] = static_cast<int>(v.get<int64_t>());
             } else {
-                if (!v.is_string()) return MakeError("'" + kv.key() + "' is not a string");
+                if (!v.is_string())
+                    return MakeError(where + "expected a string, found " + detail::JsonTypeName(v));
                 out[kv.key()] = v.get<std::string>();
             }
         }
@@ -135,7 +147,16 @@ bool Prefs::Save() {
             strings[key] = std::get<std::string>(value);
     }
     Json j = {{"ints", ints}, {"strings", strings}};
-    auto r = Files::WriteAtomic(FilePath(), j.dump(2) + "\n");
+    std::vector<std::string> replaced;
+    auto text = DumpJson(j, 2, replaced);
+    if (!text) {  // only ints and strings go in, so this is the library's own refusal
+        Log::Error("preferences not saved: " + text.ErrorText());
+        return false;
+    }
+    for (const std::string& path : replaced)
+        Log::Error("preferences: the text at " + path +
+                   " is not UTF-8; saved with its bad bytes replaced");
+    auto r = Files::WriteAtomic(FilePath(), text.Value() + "\n");
     if (!r) {
         Log::Error("preferences not saved: " + r.ErrorText());
         return false;

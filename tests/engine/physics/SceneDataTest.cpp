@@ -81,19 +81,21 @@ TEST(SceneData, ColliderShapesThatAreNotFiniteOrAbsurdlyLargeAreRefused) {
         const char* expected;
     };
     for (const Case& c : {
-             Case{R"("type": "BoxCollider2D", "size": [1e39, 1])", "size",
-                  "expected numbers from 0 to 1000000, found inf"},
+             Case{R"("type": "BoxCollider2D", "size": [1e39, 1])", "size[0]",
+                  "expected a number from -3.4028235e+38 to 3.4028235e+38, found 1e+39"},
              Case{R"("type": "BoxCollider2D", "size": [2, -1])", "size", "found -1"},
-             Case{R"("type": "BoxCollider2D", "offset": [0, -1e39])", "offset",
-                  "expected numbers from -1000000 to 1000000, found -inf"},
-             Case{R"("type": "CircleCollider2D", "radius": 1e39)", "radius",
-                  "expected a number from 0 to 1000000, found inf"},
+             Case{R"("type": "BoxCollider2D", "offset": [0, -1e39])", "offset[1]", "found -1e+39"},
+             Case{R"("type": "BoxCollider2D", "offset": [0, -3e38])", "offset",
+                  "expected numbers from -1000000 to 1000000, found -3e+38"},
+             Case{R"("type": "CircleCollider2D", "radius": 1e39)", "radius", "found 1e+39"},
+             Case{R"("type": "CircleCollider2D", "radius": 3e38)", "radius",
+                  "expected a number from 0 to 1000000, found 3e+38"},
              Case{R"("type": "CircleCollider2D", "radius": -0.5)", "radius", "found -0.5"},
              Case{R"("type": "PolygonCollider2D", "points": [[0, 0], [2e6, 0], [0, 1]])", "points",
                   "found 2000000"},
-             Case{R"("type": "BoxCollider", "size": [1, 1e39, 1])", "size", "found inf"},
+             Case{R"("type": "BoxCollider", "size": [1, 1e39, 1])", "size[1]", "found 1e+39"},
              Case{R"("type": "BoxCollider", "center": [0, 0, 1e7])", "center", "found 10000000"},
-             Case{R"("type": "SphereCollider", "radius": 1e39)", "radius", "found inf"},
+             Case{R"("type": "SphereCollider", "radius": 1e39)", "radius", "found 1e+39"},
          }) {
         SCOPED_TRACE(c.component);
         SceneFixture scene;

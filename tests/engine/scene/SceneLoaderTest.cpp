@@ -73,6 +73,21 @@ TEST(SceneLoader, RefusesBadScenesWholeWithFileObjectAndPath) {
         {"number beyond the JSON library's range",
          R"({"objects": [ {"id": "x", "components": [ {"type": "TestProbe", "value": 1e400} ]} ]})",
          {"scenes/Test.json", "1e400"}},
+        {"int field past 32 bits",
+         R"({"objects": [ {"id": "ok"}, {"id": "x", "components": [ {"type": "TestProbe", "count": 4294967297} ]} ]})",
+         {"scenes/Test.json", "object 'x'", "$.objects[1].components[0].count", "4294967297"}},
+        {"float given for an int",
+         R"({"objects": [ {"id": "x", "components": [ {"type": "TestProbe", "count": 1e300} ]} ]})",
+         {"object 'x'", "$.objects[0].components[0].count", "expected an integer from"}},
+        {"float field past a float's range",
+         R"({"objects": [ {"id": "x", "components": [ {"type": "TestProbe", "value": 1e39} ]} ]})",
+         {"object 'x'", "$.objects[0].components[0].value", "expected a number from"}},
+        {"transform past a float's range",
+         R"({"objects": [ {"id": "x", "transform": {"scale": [1, -1e39]}} ]})",
+         {"object 'x'", "$.objects[0].transform.scale[1]"}},
+        {"number beyond the JSON library's range, with its path",
+         R"({"objects": [ {"id": "x", "components": [ {"type": "TestProbe", "count": -1e400} ]} ]})",
+         {"scenes/Test.json", "$.objects[0].components[0].count", "number overflow"}},
         {"unknown component type",
          R"({"objects": [ {"id": "ok"}, {"id": "x", "components": [ {"type": "NoSuchType"} ]} ]})",
          {"scenes/Test.json", "object 'x'", "$.objects[1].components[0].type", "NoSuchType"}},
@@ -185,6 +200,17 @@ TEST(SceneLoader, TemplateErrorsNameTheTemplateAndTheInstance) {
                                    "$.objects[0].components[0].target"),
               std::string::npos)
         << bad.ErrorText();
+
+    scene.WriteContent("templates/Huge.json", R"({ "objects": [
+        { "id": "root", "components": [ { "type": "TestProbe", "value": 1e400 } ] } ] })");
+    auto huge =
+        scene.Load(R"({ "objects": [ { "id": "h", "template": "templates/Huge.json" } ] })");
+    ASSERT_FALSE(huge.Ok());
+    EXPECT_NE(huge.ErrorText().find("object 'h', at $.objects[0].template: templates/Huge.json"),
+              std::string::npos)
+        << huge.ErrorText();
+    EXPECT_NE(huge.ErrorText().find("$.objects[0].components[0].value"), std::string::npos)
+        << huge.ErrorText();
 
     auto loop =
         scene.Load(R"({ "objects": [ { "id": "l", "template": "templates/Loop.json" } ] })");

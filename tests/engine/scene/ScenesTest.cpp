@@ -299,7 +299,8 @@ TEST(SceneList, ReadsTheListAndRefusesBadOnes) {
                           Case{R"({ "scenes": ["Title", 3] })", "$.scenes[1]"},
                           Case{R"({ "scenes": ["Title", "../etc"] })", "not a plain scene name"},
                           Case{R"({ "scenes": ["A", "A"] })", "listed twice"},
-                          Case{R"({ "list": [] })", "scenes.json"}}) {
+                          Case{R"({ "list": [] })", "scenes.json"},
+                          Case{R"({ "scenes": ["Title", 1e400] })", "at $.scenes[1]"}}) {
         SCOPED_TRACE(c.json);
         scene.WriteContent("scenes.json", c.json);
         auto r = Scenes::LoadSceneList();

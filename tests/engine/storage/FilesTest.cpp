@@ -66,9 +66,11 @@ TEST(Files, SettingAFileAsideSyncsTheFolderAndSaysWhenThatFails) {
         folder_syncs::Failing failing;
         EXPECT_FALSE(Prefs::HasKey("A"));
     }
+    EXPECT_TRUE(
+        env.Log().ContainsSubstring("prefs.json could not be read (not valid JSON: at $: "));
     EXPECT_TRUE(env.Log().ContainsSubstring(
-        "prefs.json could not be read (not valid JSON); renamed it to prefs.json.corrupt.1, but "
-        "its folder could not be synced: Input/output error; the preferences start empty"));
+        "); renamed it to prefs.json.corrupt.1, but its folder could not be synced: "
+        "Input/output error; the preferences start empty"));
     EXPECT_FALSE(fs::exists(path));
 
     auto missing = Files::SetAside(Files::Join(env.DataDir(), "none.json"));

@@ -88,6 +88,16 @@ TEST(Prefs, AnUnreadableFileIsSetAsideNumberedAndReadsAsEmpty) {
         R"({"ints": {"A": 4294967296}})",
         R"({"floats": {}})",
         R"([1, 2])",
+        // Ints the store cannot hold, and values of the wrong kind: never read as something else.
+        R"({"ints": {"B": 1, "A": 18446744073709551615}})",
+        R"({"ints": {"A": -3000000000}})",
+        R"({"ints": {"A": 2147483648}})",
+        R"({"ints": {"A": 9223372036854775808}})",
+        R"({"ints": {"A": 1e400}})",
+        R"({"ints": {"A": 2.0}})",
+        R"({"ints": {"A": true}})",
+        R"({"ints": {"A": null}})",
+        R"({"strings": {"A": 3}})",
     };
     for (size_t i = 0; i < std::size(bad); ++i) {
         SCOPED_TRACE(bad[i]);
@@ -95,6 +105,7 @@ TEST(Prefs, AnUnreadableFileIsSetAsideNumberedAndReadsAsEmpty) {
         env.Log().Clear();
         env.Restart();
         EXPECT_FALSE(Prefs::HasKey("A"));
+        EXPECT_FALSE(Prefs::HasKey("B"));  // the whole file, not only the bad value
         std::string aside =
             i == 0 ? "prefs.json.corrupt" : "prefs.json.corrupt." + std::to_string(i);
         EXPECT_TRUE(env.Log().ContainsSubstring("kept it as " + aside)) << env.Log().Lines().size();
@@ -109,6 +120,22 @@ TEST(Prefs, AnUnreadableFileIsSetAsideNumberedAndReadsAsEmpty) {
     env.Restart();
     EXPECT_EQ(Prefs::GetInt("A"), 4);
     EXPECT_EQ(ReadFile(Files::Join(env.DataDir(), "prefs.json.corrupt")), bad[0]);
+}
+
+// Text that is not UTF-8 cannot go into the file as it is; Save writes what it can hold
+// rather than fail (or throw) and lose every other value.
+TEST(Prefs, AStringThatIsNotUtf8IsSavedReplacedAndTheFileStaysReadable) {
+    SceneFixture env;
+    Prefs::SetInt("LAST_UNLOCKED_STAGE", 4);
+    Prefs::SetString("LAST_GAME_SCENE", std::string("Stage4\xff\xfe"));
+    ASSERT_TRUE(Prefs::Save());
+    EXPECT_TRUE(env.Log().ContainsSubstring("LAST_GAME_SCENE"));
+    EXPECT_EQ(env.Log().Lines().at(0).level, LogLevel::Error);
+
+    env.Restart();
+    EXPECT_EQ(Prefs::GetInt("LAST_UNLOCKED_STAGE"), 4);
+    EXPECT_EQ(Prefs::GetString("LAST_GAME_SCENE"), "Stage4\xEF\xBF\xBD\xEF\xBF\xBD");
+    EXPECT_FALSE(fs::exists(Prefs::FilePath() + ".corrupt"));
 }
 
 TEST(Prefs, FollowsTheDataDirectory) {

@@ -177,9 +177,9 @@ TEST(LayoutGroupTest, GridFieldsThatCannotBeLaidOutRefuseTheScene) {
     };
     for (const Case& c : {
              Case{R"("cellSize": [1e-30, 100])", "cellSize", "from 0.01 to 100000, found 1e-30"},
-             Case{R"("cellSize": [100, 1e39])", "cellSize", "found inf"},
+             Case{R"("cellSize": [100, 1e39])", "cellSize[1]", "found 1e+39"},
              Case{R"("cellSize": [-5, 100])", "cellSize", "found -5"},
-             Case{R"("spacing": [0, -1e39])", "spacing", "found -inf"},
+             Case{R"("spacing": [0, -1e39])", "spacing[1]", "found -1e+39"},
              Case{R"("constraintCount": 2147483647)", "constraintCount",
                   "expected a whole number from 1 to 1000, found 2147483647"},
              Case{R"("constraintCount": 0)", "constraintCount", "found 0"},
