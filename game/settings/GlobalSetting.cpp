@@ -1,7 +1,9 @@
 #include "game/settings/GlobalSetting.h"
 
-#include <charconv>
+#include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -14,12 +16,26 @@ namespace game {
 
 namespace {
 
-// Floats go out in their shortest form (0.7, not 0.699999988079071).
+// Floats go out in their shortest form (0.7, not 0.699999988079071). By printf, which every
+// standard library has for floats (not all have to_chars).
 double ShortestDouble(float value) {
     char buf[32];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
-    if (ec != std::errc()) return value;
-    return std::stod(std::string(buf, end));
+    for (int digits = 6; digits <= 9; ++digits) {
+        std::snprintf(buf, sizeof buf, "%.*g", digits, static_cast<double>(value));
+        if (std::strtof(buf, nullptr) == value) break;
+    }
+    return std::strtod(buf, nullptr);
+}
+
+// The file holds finite numbers only (its reader refuses anything else): a volume that is not
+// finite goes out as full volume, minus infinity as silence, with an error line, rather than
+// refusing the save and losing the level flags with it.
+double WritableVolume(float volume, const char* name) {
+    if (std::isfinite(volume)) return ShortestDouble(volume);
+    const double written = volume < 0 ? 0.0 : 1.0;
+    engine::Log::Error(std::string("GlobalSetting: ") + name +
+                       " is not a finite number; saved as " + (written == 0.0 ? "0" : "1"));
+    return written;
 }
 
 template <class F>
@@ -37,8 +53,8 @@ engine::Result<void> ReadMember(engine::DataValue json, const char* key, F& out,
 
 nlohmann::ordered_json GlobalSetting::GlobalSettingConfig::ToJson() const {
     nlohmann::ordered_json out = nlohmann::ordered_json::object();
-    out["MusicVolume"] = ShortestDouble(MusicVolume);
-    out["SoundVolume"] = ShortestDouble(SoundVolume);
+    out["MusicVolume"] = WritableVolume(MusicVolume, "MusicVolume");
+    out["SoundVolume"] = WritableVolume(SoundVolume, "SoundVolume");
     out["CurrentLanguage"] = CurrentLanguage;
     out["CurrentLanguageIndex"] = CurrentLanguageIndex;
     out["LanguageKeyList"] =
@@ -118,15 +134,17 @@ void GlobalSetting::InitializeSetting() {
 
 bool GlobalSetting::ApplyAssetDefaults() {
     auto loaded = engine::Assets::LoadData<GlimwiseSetting>(GlobalGlimwiseSettingPath);
+    // Appended, not a chain of +: GCC 12 warns falsely (-Warray-bounds) on the chain here.
+    std::string asset = "the default settings \"";
+    asset += GlobalGlimwiseSettingPath;
+    asset += '"';
     if (!loaded) {
-        engine::Log::Error(std::string("GlobalSetting: cannot load the default settings \"") +
-                           GlobalGlimwiseSettingPath + "\": " + loaded.ErrorText());
+        engine::Log::Error("GlobalSetting: cannot load " + asset + ": " + loaded.ErrorText());
         return false;
     }
     if (!loaded->IsUsable()) {
-        engine::Log::Error(
-            std::string("GlobalSetting: the default settings \"") + GlobalGlimwiseSettingPath +
-            "\" need a non-empty LanguagesKey and a DefaultLanguagesIndex inside it");
+        engine::Log::Error("GlobalSetting: " + asset +
+                           " need a non-empty LanguagesKey and a DefaultLanguagesIndex inside it");
         return false;
     }
     DefaultGlimwiseSetting = std::move(loaded.Value());

@@ -1,6 +1,9 @@
 #include "game/settings/JsonHelper.h"
 
+#include <vector>
+
 #include "engine/core/Log.h"
+#include "engine/reflect/JsonData.h"
 #include "engine/storage/Files.h"
 
 namespace game {
@@ -21,8 +24,15 @@ bool JsonHelper::Delete(const std::string& fileName) {
     return false;
 }
 
-engine::Result<void> JsonHelper::WriteText(const std::string& fileName, const std::string& text) {
-    return engine::Files::WriteAtomic(PathOf(fileName), text);
+engine::Result<void> JsonHelper::WriteJson(const std::string& fileName,
+                                           const nlohmann::ordered_json& json) {
+    std::vector<std::string> replaced;
+    auto text = engine::DumpJson(json, 2, replaced);
+    if (!text) return engine::MakeError(PathOf(fileName) + ": not written, " + text.ErrorText());
+    for (const std::string& path : replaced)
+        engine::Log::Error(fileName + ": the text at " + path +
+                           " is not UTF-8; written with its bad bytes replaced");
+    return engine::Files::WriteAtomic(PathOf(fileName), text.Value() + "\n");
 }
 
 engine::Result<engine::DataDocument> JsonHelper::ReadJson(const std::string& fileName) {
@@ -31,7 +41,7 @@ engine::Result<engine::DataDocument> JsonHelper::ReadJson(const std::string& fil
     auto text = engine::Files::ReadText(path);
     if (!text) return text.TakeError();
     auto json = engine::DataDocument::ParseJson(text.Value());
-    if (!json) return engine::MakeError(path + ": not valid JSON");
+    if (!json) return engine::MakeError(path + ": not valid JSON: " + json.ErrorText());
     if (json->Root().IsNull()) return engine::MakeError(path + ": expected an object, found null");
     return json;
 }

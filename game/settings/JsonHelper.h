@@ -13,10 +13,12 @@ class JsonHelper {
 public:
     JsonHelper() = delete;
 
-    // Pretty-printed, written atomically: a crash mid-write leaves the old file intact.
+    // Pretty-printed, written atomically: a crash mid-write leaves the old file intact. Only
+    // what LoadFromJson reads back is written: a number that is not finite refuses the write,
+    // text that is not UTF-8 goes out with its bad bytes replaced (and an error line).
     template <class T>
     static engine::Result<void> SaveToJson(const T& objectToSave, const std::string& fileName) {
-        return WriteText(fileName, objectToSave.ToJson().dump(2) + "\n");
+        return WriteJson(fileName, objectToSave.ToJson());
     }
 
     // A fresh T when the file does not exist; an error naming the file when it cannot be
@@ -39,7 +41,8 @@ public:
     static engine::Result<std::string> KeepAside(const std::string& fileName);
 
 private:
-    static engine::Result<void> WriteText(const std::string& fileName, const std::string& text);
+    static engine::Result<void> WriteJson(const std::string& fileName,
+                                          const nlohmann::ordered_json& json);
     // An empty document (a null root) when the file does not exist.
     static engine::Result<engine::DataDocument> ReadJson(const std::string& fileName);
 };

@@ -149,3 +149,28 @@ TEST_F(Stage1Run, SettingsSurviveARestartAndACorruptFileIsKeptAside) {
     EXPECT_EQ(config["MusicVolume"], 0.5);
     EXPECT_EQ(config["LevelActiveList"][0]["Key"], "Stage2");
 }
+
+// A tampered volume no float can hold: the start keeps the file aside (it is not lost), the
+// stage clear that follows is saved in a file the next start reads, and the unlock stays.
+TEST_F(Stage1Run, AVolumeNoFloatCanHoldIsRefusedAtStartAndTheNextUnlockIsKept) {
+    const std::string tampered = R"({"MusicVolume": 1e39, "SoundVolume": 0.2,
+        "CurrentLanguage": "English", "CurrentLanguageIndex": 0,
+        "LanguageKeyList": ["English", "Japanese"], "LevelActiveList": []})";
+    Write("data/GlobalSettingConfig.json", tampered);
+    GlimwiseRun first = Play(ClearScript(), "");  // through the title, as a player starts
+    ASSERT_EQ(first.status, 0) << first.output;
+    EXPECT_TRUE(first.Has("[error] GlobalSetting: ignoring an unreadable configuration file"));
+    EXPECT_TRUE(first.Has("at $.MusicVolume")) << first.output;
+    EXPECT_EQ(Read("data/GlobalSettingConfig.json.corrupt"), tampered);
+    EXPECT_EQ(first.Events("active", "StageClearPanel true").size(), 1u);
+    ASSERT_EQ(Config()["LevelActiveList"][0]["Key"], "Stage2")
+        << Read("data/GlobalSettingConfig.json");
+    EXPECT_EQ(Config()["MusicVolume"], 0.5);
+
+    GlimwiseRun second = RunGlimwise("--headless " + DataArg() + " --fake-clock --frames 10");
+    ASSERT_EQ(second.status, 0) << second.output;
+    EXPECT_FALSE(second.Has("unreadable")) << second.output;
+    EXPECT_FALSE(fs::exists(Path("data/GlobalSettingConfig.json.corrupt.1")));
+    EXPECT_EQ(Config()["LevelActiveList"][0]["Key"], "Stage2");
+    EXPECT_EQ(Config()["LevelActiveList"][0]["Value"], true);
+}

@@ -1,4 +1,5 @@
 #include <filesystem>
+#include <limits>
 #include <vector>
 
 #include "SettingsFixture.h"
@@ -104,6 +105,87 @@ TEST_F(GlobalSettingTest, AnUnreadableFileIsKeptAsideAndTheDefaultsApply) {
     }
 }
 
+// A number the store cannot hold refuses the whole file, as any unreadable file: it is kept
+// aside, the defaults apply, and what is saved from then on is read back at the next start.
+TEST_F(GlobalSettingTest, ANumberTheStoreCannotHoldMakesTheFileUnreadable) {
+    struct Case {
+        const char* member;
+        const char* path;
+    };
+    const Case cases[] = {
+        {R"("MusicVolume": 1e39)", "at $.MusicVolume"},
+        {R"("SoundVolume": -1e39)", "at $.SoundVolume"},
+        {R"("MusicVolume": 1e400)", "at $.MusicVolume"},
+        {R"("CurrentLanguageIndex": 4294967297)", "at $.CurrentLanguageIndex"},
+        {R"("CurrentLanguageIndex": -3000000000)", "at $.CurrentLanguageIndex"},
+        {R"("CurrentLanguageIndex": 1.5)", "at $.CurrentLanguageIndex"},
+        {R"("CurrentLanguageIndex": 1e300)", "at $.CurrentLanguageIndex"},
+        {R"("LevelActiveList": [{"Key": "Level1", "Value": 1e400}])", "at $.LevelActiveList[0]"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.member);
+        Restart();
+        std::filesystem::remove_all(m_dataDir);
+        std::filesystem::create_directories(m_dataDir);
+        const std::string text = std::string(R"({"CurrentLanguage": "Japanese",
+            "LanguageKeyList": ["English", "Japanese"],
+            "LevelActiveList": [{"Key": "Level1", "Value": true}], )") +
+                                 c.member + "}";
+        WriteFile(ConfigPath(), text);
+        engine::LogCapture log;
+        GlobalSetting::InitializeSetting();
+        EXPECT_TRUE(log.ContainsSubstring("unreadable configuration file"));
+        EXPECT_TRUE(log.ContainsSubstring(c.path));
+        EXPECT_EQ(ReadFile(ConfigPath() + ".corrupt"), text);
+        EXPECT_FLOAT_EQ(GlobalSetting::MusicVolume, 0.5f);
+        EXPECT_EQ(GlobalSetting::CurrentLanguage, "English");
+        EXPECT_EQ(GlobalSetting::CurrentLanguageIndex(), 0);
+        EXPECT_TRUE(GlobalSetting::LevelActiveDic.Empty());
+
+        // A stage cleared after the start: its flag is there at the next start.
+        GlobalSetting::LevelActiveDic.Set("Level2", true);
+        GlobalSetting::SaveConfig();
+        Restart();
+        engine::LogCapture next;
+        GlobalSetting::InitializeSetting();
+        EXPECT_FALSE(next.ContainsSubstring("unreadable"));
+        EXPECT_FALSE(std::filesystem::exists(ConfigPath() + ".corrupt.1"));
+        const bool* unlocked = GlobalSetting::LevelActiveDic.Find("Level2");
+        EXPECT_TRUE(unlocked && *unlocked);
+    }
+}
+
+// The writer never puts down what the reader refuses: a volume that is not a finite number goes
+// out as 1 (0 for minus infinity) and a language key that is not UTF-8 with its bad bytes
+// replaced, each with an error line, so the next start reads the file and keeps the flags.
+TEST_F(GlobalSettingTest, AValueTheFileCannotHoldIsWrittenAsOneItCanWithAnErrorLine) {
+    GlobalSetting::InitializeSetting();
+    GlobalSetting::LevelActiveDic.Set("Level2", true);
+    engine::LogCapture log;
+    GlobalSetting::ChangeMusicVolume(std::numeric_limits<float>::infinity());
+    EXPECT_TRUE(log.ContainsSubstring("MusicVolume"));
+    EXPECT_EQ(ReadConfig()["MusicVolume"], 1);
+    GlobalSetting::ChangeSoundVolume(-std::numeric_limits<float>::infinity());
+    EXPECT_EQ(ReadConfig()["SoundVolume"], 0);
+    GlobalSetting::ChangeSoundVolume(std::numeric_limits<float>::quiet_NaN());
+    EXPECT_EQ(ReadConfig()["SoundVolume"], 1);
+    GlobalSetting::ChangeCurrentLanguage("Fran\xe7");
+    EXPECT_TRUE(log.ContainsSubstring("CurrentLanguage"));
+    EXPECT_EQ(ReadConfig()["CurrentLanguage"], "Fran\xEF\xBF\xBD");
+    for (auto& line : log.Lines())
+        EXPECT_TRUE(line.level == engine::LogLevel::Trace || line.level == engine::LogLevel::Error)
+            << line.text;
+
+    Restart();
+    engine::LogCapture next;
+    GlobalSetting::InitializeSetting();
+    EXPECT_FALSE(next.ContainsSubstring("unreadable"));
+    EXPECT_FLOAT_EQ(GlobalSetting::MusicVolume, 1.0f);
+    EXPECT_FLOAT_EQ(GlobalSetting::SoundVolume, 1.0f);
+    const bool* unlocked = GlobalSetting::LevelActiveDic.Find("Level2");
+    EXPECT_TRUE(unlocked && *unlocked);
+}
+
 TEST_F(GlobalSettingTest, ASecondCorruptFileDoesNotOverwriteTheFirstKeptCopy) {
     WriteFile(ConfigPath(), "first");
     GlobalSetting::InitializeSetting();
@@ -133,14 +215,30 @@ TEST_F(GlobalSettingTest, ASaveBeforeInitialisationKeepsTheStoredFile) {
 }
 
 TEST_F(GlobalSettingTest, AMissingOrUnusableAssetIsAnErrorAndNothingIsWritten) {
-    for (const char* asset : {"", R"({"LanguagesKey": []})",
-                              R"({"LanguagesKey": ["English"], "DefaultLanguagesIndex": 3})"}) {
-        SCOPED_TRACE(asset);
+    struct Case {
+        const char* asset;
+        const char* expected;
+    };
+    for (const Case& c :
+         {Case{"", "GlimwiseSetting/DefaultGlimwiseSetting"},
+          Case{R"({"LanguagesKey": []})", "GlimwiseSetting/DefaultGlimwiseSetting"},
+          Case{R"({"LanguagesKey": ["English"], "DefaultLanguagesIndex": 3})",
+               "GlimwiseSetting/DefaultGlimwiseSetting"},
+          // Numbers the settings cannot hold: never an infinite volume or a wrapped index.
+          Case{R"({"LanguagesKey": ["English"], "DefaultBackgroundMusic": 1e39})",
+               "DefaultGlimwiseSetting.json, at $.DefaultBackgroundMusic"},
+          Case{R"({"LanguagesKey": ["English"], "DefaultSoundFxMusic": -1e400})",
+               "DefaultGlimwiseSetting.json: not valid JSON: at $.DefaultSoundFxMusic"},
+          Case{R"({"LanguagesKey": ["English"], "DefaultLanguagesIndex": 4294967296})",
+               "DefaultGlimwiseSetting.json, at $.DefaultLanguagesIndex"},
+          Case{R"({"LanguagesKey": ["English"], "DefaultLanguagesIndex": 0.5})",
+               "DefaultGlimwiseSetting.json, at $.DefaultLanguagesIndex"}}) {
+        SCOPED_TRACE(c.asset);
         Restart();
-        UseContentWithAsset(asset);
+        UseContentWithAsset(c.asset);
         engine::LogCapture log;
         GlobalSetting::InitializeSetting();
-        EXPECT_TRUE(log.ContainsSubstring("GlimwiseSetting/DefaultGlimwiseSetting"));
+        EXPECT_TRUE(log.ContainsSubstring(c.expected));
         EXPECT_FALSE(GlobalSetting::IsInitialised());
         EXPECT_FLOAT_EQ(GlobalSetting::MusicVolume, 1.0f);
         EXPECT_EQ(GlobalSetting::CurrentLanguage, "English");
