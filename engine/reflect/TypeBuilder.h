@@ -7,6 +7,7 @@
 //
 // Field types are those with a FieldCodec (engine/reflect/FieldCodec.h).
 #pragma once
+#include <limits>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -44,7 +45,16 @@ std::remove_cvref_t<A> ArgFrom(const MethodArg& arg) {
     if constexpr (std::is_same_v<D, bool> || std::is_arithmetic_v<D>) {
         if (auto* b = std::get_if<bool>(&arg)) return static_cast<D>(*b);
         if (auto* i = std::get_if<int>(&arg)) return static_cast<D>(*i);
-        if (auto* f = std::get_if<float>(&arg)) return static_cast<D>(*f);
+        if (auto* f = std::get_if<float>(&arg)) {
+            if constexpr (std::is_integral_v<D> && !std::is_same_v<D, bool>) {
+                // Converting past the range is undefined: the nearest end instead, NaN as 0.
+                using Limits = std::numeric_limits<D>;
+                if (*f != *f) return D{};
+                if (*f <= static_cast<float>(Limits::min())) return Limits::min();
+                if (*f >= static_cast<float>(Limits::max())) return Limits::max();
+            }
+            return static_cast<D>(*f);
+        }
         return D{};
     } else if constexpr (std::is_enum_v<D>) {
         if (auto* i = std::get_if<int>(&arg)) return static_cast<D>(*i);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <limits>
 #include <map>
 #include <string>
 #include <vector>
@@ -200,4 +201,18 @@ TEST(FieldCodec, AParseErrorNamesTheJsonPathWhereItStopped) {
     }
     EXPECT_NE(engine::DataDocument::ParseJson("[1e400]").ErrorText().find("1e400"),
               std::string::npos);
+}
+
+// An event's float handed to a method that takes an int (a slider bound to a counter).
+TEST(FieldCodec, AFloatArgumentForAnIntMethodIsClampedToTheIntsRange) {
+    using engine::MethodArg;
+    using engine::detail::ArgFrom;
+    EXPECT_EQ(ArgFrom<int>(MethodArg{2.9f}), 2);
+    EXPECT_EQ(ArgFrom<int>(MethodArg{-2.9f}), -2);
+    EXPECT_EQ(ArgFrom<int>(MethodArg{1e10f}), INT32_MAX);
+    EXPECT_EQ(ArgFrom<int>(MethodArg{-1e10f}), INT32_MIN);
+    EXPECT_EQ(ArgFrom<int>(MethodArg{std::numeric_limits<float>::infinity()}), INT32_MAX);
+    EXPECT_EQ(ArgFrom<int>(MethodArg{std::numeric_limits<float>::quiet_NaN()}), 0);
+    EXPECT_EQ(ArgFrom<uint8_t>(MethodArg{300.0f}), 255);
+    EXPECT_EQ(ArgFrom<uint8_t>(MethodArg{-1.0f}), 0);
 }
