@@ -64,6 +64,14 @@ std::string NumberText(DataValue j) {
     return buf;
 }
 
+// The magnitude from which a number rounds to infinity in the type whose largest value is
+// `max`: a float's largest plus half its last step; a double reaches infinity only past its own.
+double OverflowFrom(double max) {
+    if (max == static_cast<double>(std::numeric_limits<float>::max()))
+        return std::ldexp(1.0, 128) - std::ldexp(1.0, 128 - 24 - 1);
+    return std::numeric_limits<double>::infinity();
+}
+
 std::string LimitText(double v) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%.8g", v);
@@ -114,7 +122,7 @@ Result<void> ReadEnumNumber(DataValue j, int64_t& v, const int64_t* values, size
 Result<void> ReadNumber(DataValue j, double& v, double max, LoadContext& ctx) {
     if (!j.IsNumber()) return ctx.Fail(std::string("expected a number, found ") + KindName(j));
     const double d = j.Double();
-    if (!(std::fabs(d) <= max))  // NaN too
+    if (!std::isfinite(d) || !(std::fabs(d) < OverflowFrom(max)))
         return ctx.Fail("expected a number from " + LimitText(-max) + " to " + LimitText(max) +
                         ", found " + NumberText(j));
     v = d;

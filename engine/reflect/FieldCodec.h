@@ -49,7 +49,8 @@ Result<void> ReadInteger(DataValue j, int64_t& v, int64_t lo, int64_t hi, LoadCo
 // An enumeration stored as its number, one of the `count` values at `values`.
 Result<void> ReadEnumNumber(DataValue j, int64_t& v, const int64_t* values, size_t count,
                             LoadContext& ctx);
-// A finite number from -max to max, max being the largest value of the field's type.
+// A number that a floating-point field whose type's largest value is `max` (a float's or a
+// double's) holds as a finite value: 3.4028235e38 rounds to a float, 3.4028236e38 does not.
 Result<void> ReadNumber(DataValue j, double& v, double max, LoadContext& ctx);
 // A string; null reads as empty.
 Result<void> ReadString(DataValue j, std::string& v, LoadContext& ctx);

@@ -131,6 +131,8 @@ TEST(FieldCodec, NumbersAreTakenOnlyWhenTheFieldCanHoldThem) {
         {"f32", "3.4e38", "3.39999995e+38", nullptr},
         {"f32", "-3.4e38", "-3.39999995e+38", nullptr},
         {"f32", "1e-50", "0", nullptr},
+        {"f32", "3.4028235e38", "3.40282347e+38", nullptr},  // how the largest float is written
+        {"f32", "3.4028236e38", nullptr, kFloat},
         {"f32", "1e39", nullptr, kFloat},
         {"f32", "-1e39", nullptr, "found -1e+39"},
         {"f32", "18446744073709551615", "1.84467441e+19", nullptr},

@@ -186,6 +186,22 @@ TEST_F(GlobalSettingTest, AValueTheFileCannotHoldIsWrittenAsOneItCanWithAnErrorL
     EXPECT_TRUE(unlocked && *unlocked);
 }
 
+// What the writer puts down for any finite float, its next start reads back as that float.
+TEST_F(GlobalSettingTest, EveryFiniteVolumeSurvivesARestart) {
+    for (float volume : {std::numeric_limits<float>::max(), std::numeric_limits<float>::lowest(),
+                         std::numeric_limits<float>::denorm_min(), 0.1f, 1.0f / 3}) {
+        SCOPED_TRACE(volume);
+        Restart();
+        GlobalSetting::InitializeSetting();
+        GlobalSetting::ChangeMusicVolume(volume);
+        Restart();
+        engine::LogCapture log;
+        GlobalSetting::InitializeSetting();
+        EXPECT_FALSE(log.ContainsSubstring("unreadable")) << ReadFile(ConfigPath());
+        EXPECT_EQ(GlobalSetting::MusicVolume, volume);
+    }
+}
+
 TEST_F(GlobalSettingTest, ASecondCorruptFileDoesNotOverwriteTheFirstKeptCopy) {
     WriteFile(ConfigPath(), "first");
     GlobalSetting::InitializeSetting();
