@@ -12,6 +12,18 @@
 #include "game/hints/HintManager.h"
 #include "game/hints/HintOverlayMask.h"
 #include "game/hints/HintTarget.h"
+#include "game/scene_objects/AfterAnimationFunction.h"
+#include "game/scene_objects/BGScaleLerp.h"
+#include "game/scene_objects/BlinkEyeFunction.h"
+#include "game/scene_objects/ClickEvent.h"
+#include "game/scene_objects/ClickableFunction.h"
+#include "game/scene_objects/CoroutineFunction.h"
+#include "game/scene_objects/CustomTimedEvent.h"
+#include "game/scene_objects/DestroyTarget.h"
+#include "game/scene_objects/GlimwiseLerp.h"
+#include "game/scene_objects/MultipleClickEvent.h"
+#include "game/scene_objects/MusicRegion.h"
+#include "game/scene_objects/ToggleSprite.h"
 #include "game/screens/LevelButton.h"
 #include "game/screens/LevelSelectorView.h"
 #include "game/screens/PlaceholderStageNavigation.h"
@@ -21,7 +33,9 @@
 #include "game/services/AudioManager.h"
 #include "game/services/InputBlockerManager.h"
 #include "game/services/MusicCue.h"
+#include "game/settings/DialogPanel.h"
 #include "game/settings/GlimwiseSetting.h"
+#include "game/settings/MultiDialogTextListModel.h"
 #include "game/settings/MultiLanguageModel.h"
 #include "game/stage_play/ConfettiBurst.h"
 #include "game/stage_play/DialogToast.h"
@@ -56,6 +70,23 @@ void RegisterGameTypes(engine::TypeRegistry& registry) {
     registry.Add<FitSpriteToScreenWidth>("FitSpriteToScreenWidth");
     registry.Add<SafeAreaController>("SafeAreaController");
     registry.Add<SafeAreaAdjusterWithAd>("SafeAreaAdjusterWithAd");
+    // -- scene-object behaviours --
+    registry.Add<ClickEvent>("ClickEvent");
+    registry.Add<MultipleClickEvent>("MultipleClickEvent");
+    registry.AddRecord<CustomTimedEvent>("CustomTimedEvent");
+    registry.Add<ClickableFunction>("ClickableFunction");
+    registry.Add<ToggleSprite>("ToggleSprite");
+    registry.Add<DestroyTarget>("DestroyTarget");
+    registry.Add<AfterAnimationFunction>("AfterAnimationFunction");
+    registry.Add<MusicRegion>("MusicRegion");
+    registry.Add<CoroutineFunction>("CoroutineFunction");
+    registry.Add<BlinkEyeFunction>("BlinkEyeFunction");
+    registry.Add<GlimwiseLerp>("GlimwiseLerp");
+    registry.Add<BGScaleLerp>("BGScaleLerp");
+    // -- dialog --
+    registry.Add<DialogPanel>("DialogPanel");
+    registry.AddRecord<DialogListModel>("DialogListModel");
+    registry.AddRecord<MultiDialogTextListModel>("MultiDialogTextListModel");
     // -- screens --
     registry.Add<PlaceholderTitle>("PlaceholderTitle");
     registry.Add<PlaceholderStageNavigation>("PlaceholderStageNavigation");
