@@ -35,6 +35,7 @@
 #include "game/services/MusicCue.h"
 #include "game/settings/DialogPanel.h"
 #include "game/settings/GlimwiseSetting.h"
+#include "game/settings/LanguageStep.h"
 #include "game/settings/MultiDialogTextListModel.h"
 #include "game/settings/MultiLanguageModel.h"
 #include "game/stage_play/ConfettiBurst.h"
@@ -87,6 +88,7 @@ void RegisterGameTypes(engine::TypeRegistry& registry) {
     registry.Add<DialogPanel>("DialogPanel");
     registry.AddRecord<DialogListModel>("DialogListModel");
     registry.AddRecord<MultiDialogTextListModel>("MultiDialogTextListModel");
+    registry.Add<LanguageStep>("LanguageStep");
     // -- screens --
     registry.Add<PlaceholderTitle>("PlaceholderTitle");
     registry.Add<PlaceholderStageNavigation>("PlaceholderStageNavigation");

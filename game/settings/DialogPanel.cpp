@@ -1,5 +1,7 @@
 #include "game/settings/DialogPanel.h"
 
+#include <string>
+
 #include "engine/reflect/FieldChecks.h"
 #include "engine/reflect/TypeBuilder.h"
 #include "engine/reflect/TypeRegistry.h"
@@ -30,6 +32,9 @@ void DialogPanel::OnFirstFrame() {
     BuildDictionary();
     if (DialogBtn && _buttonListener == 0)
         _buttonListener = DialogBtn->onClick.AddListener([this] { PlayDialog(); });
+    if (_languageListener == 0)
+        _languageListener = GlobalSetting::LanguageChangeAction.AddListener(
+            [this](const std::string&) { OnLanguageChanged(); });
     if (IsPlayOnStart) {
         if (MainDialogPanel) MainDialogPanel->SetActive(true);
         PlayDialog();
@@ -42,6 +47,9 @@ void DialogPanel::OnDestroyed() {
     // The button may outlive this behaviour within the frame of a scene change.
     if (DialogBtn && _buttonListener != 0) DialogBtn->onClick.RemoveListener(_buttonListener);
     _buttonListener = 0;
+    if (_languageListener != 0)
+        GlobalSetting::LanguageChangeAction.RemoveListener(_languageListener);
+    _languageListener = 0;
 }
 
 void DialogPanel::BuildDictionary() {
@@ -83,13 +91,25 @@ void DialogPanel::PlayDialog() {
         return;
     }
     const DialogListModel& line = (*lines)[static_cast<size_t>(CurrentDialogIndex)];
-    if (CharacterImage) CharacterImage->SetSprite(line.CharacterSprite);
-    if (DialogText) DialogText->SetText(line.Value);
-    if (SpeakerText && !line.SpeakerName.empty()) SpeakerText->SetText(line.SpeakerName);
+    ShowLine(line);
     int shown = CurrentDialogIndex;
     line.Event.Invoke();
     if (shown == 0) DialogStartEvent.Invoke();
     ++CurrentDialogIndex;
+}
+
+void DialogPanel::ShowLine(const DialogListModel& line) {
+    if (CharacterImage) CharacterImage->SetSprite(line.CharacterSprite);
+    if (DialogText) DialogText->SetText(line.Value);
+    if (SpeakerText && !line.SpeakerName.empty()) SpeakerText->SetText(line.SpeakerName);
+}
+
+void DialogPanel::OnLanguageChanged() {
+    if (!MainDialogPanel || !MainDialogPanel->IsActiveSelf() || CurrentDialogIndex <= 0) return;
+    const std::vector<DialogListModel>* lines = CurrentLines();
+    // A language with fewer lines closes at the next press, as it would have anyway.
+    if (!lines || CurrentDialogIndex > static_cast<int>(lines->size())) return;
+    ShowLine((*lines)[static_cast<size_t>(CurrentDialogIndex - 1)]);
 }
 
 void DialogPanel::DialogEnd() {

@@ -50,8 +50,12 @@ private:
     // English, then to the first language given, so the dialog can always be closed.
     const std::vector<DialogListModel>* CurrentLines() const;
     void SetHiddenObjClickable(bool clickable);
+    void ShowLine(const DialogListModel& line);
+    // A language change while a line is shown shows that line again in the new language.
+    void OnLanguageChanged();
 
     engine::ListenerId _buttonListener = 0;
+    engine::ListenerId _languageListener = 0;
 };
 
 }  // namespace game

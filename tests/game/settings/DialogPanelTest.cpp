@@ -138,12 +138,19 @@ TEST_F(DialogPanelTest, ALanguageChangeMidDialogGoesOnAtTheSameLine) {
     Press();
     EXPECT_EQ(Text(), "en 1");
     game::GlobalSetting::ChangeCurrentLanguage("Japanese");
+    // The line on screen follows at once, without its event or a step forward.
+    EXPECT_EQ(Text(), "ja 1");
+    EXPECT_EQ(Scene().Get<game::DialogPanel>("Dialog").CurrentDialogIndex, 2);
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"line 0", "start", "line 1"}));
     Press();
     EXPECT_EQ(Text(), "ja 2");
     EXPECT_EQ(Scene().Get<engine::TextLabel>("Speaker").Text(), "ja speaker");
     Press();
     EXPECT_FALSE(Open());
     EXPECT_TRUE(Clickable());
+    game::GlobalSetting::ChangeCurrentLanguage("English");  // a closed dialog stays closed
+    EXPECT_FALSE(Open());
+    EXPECT_EQ(Text(), "");
 }
 
 TEST_F(DialogPanelTest, ContentCases) {
