@@ -18,6 +18,7 @@
 #include "game/stage_play/HiddenObj.h"
 #include "support/Probe.h"
 #include "support/SceneFixture.h"
+#include "support/TinyAssets.h"
 
 namespace {
 
@@ -26,8 +27,29 @@ constexpr const char* kCamera = R"(
       "components": [ { "type": "Camera", "main": true, "orthographic": true, "size": 5 } ] })";
 
 std::string Scene(const std::string& objects) {
-    return std::string(R"({ "objects": [ )") + kCamera + ", " + objects + " ] }";
+    std::string out = R"({ "objects": [ )";
+    out += kCamera;
+    out += ", ";
+    out += objects;
+    out += " ] }";
+    return out;
 }
+
+// The pictures and the sound the scenes below name, in the scene's own content folder.
+void WriteAssets(SceneFixture& scene) {
+    for (const char* art : {"key", "apple", "book", "amphora"})
+        scene.WriteContent(std::string("art/objects/") + art + ".png", testsupport::TinyPng());
+    scene.WriteContent("audio/fx/click.wav", testsupport::SilentWav(0.5f));
+}
+
+// A scene over those assets; a scene that does not load fails the test.
+struct AssetScene : SceneFixture {
+    explicit AssetScene(const std::string& json) {
+        WriteAssets(*this);
+        auto loaded = Load(json);
+        if (!loaded) ADD_FAILURE() << loaded.ErrorText();
+    }
+};
 
 class ClickDrivenTest : public ::testing::Test {
 protected:
@@ -78,11 +100,11 @@ TEST_F(ClickDrivenTest, ToggleNextSpriteStepsThroughTheList) {
                                         << c.calls << " calls");
         std::string list;
         for (int i = 0; i < c.sprites; ++i) list += (i ? ", \"" : "\"") + art[i] + "\"";
-        SceneFixture scene(Scene(R"({ "name": "Sign", "components": [
+        AssetScene scene(Scene(R"({ "name": "Sign", "components": [
             { "type": "SpriteRenderer", "sprite": "art/objects/key.png" },
             { "type": "ToggleSprite", "LoopSprite": )" +
-                                 std::string(c.loop ? "true" : "false") + R"(, "SpriteList": [ )" +
-                                 list + " ] } ] }"));
+                               std::string(c.loop ? "true" : "false") + R"(, "SpriteList": [ )" +
+                               list + " ] } ] }"));
         scene.Step();
         auto& toggle = scene.Get<game::ToggleSprite>("Sign");
         for (int i = 0; i < c.calls; ++i) toggle.ToggleNextSprite();
@@ -92,7 +114,7 @@ TEST_F(ClickDrivenTest, ToggleNextSpriteStepsThroughTheList) {
 }
 
 TEST_F(ClickDrivenTest, ToggleNextSpriteWithoutRendererOrSpritesDoesNothing) {
-    SceneFixture scene(Scene(R"(
+    AssetScene scene(Scene(R"(
         { "name": "Bare", "components": [
             { "type": "ToggleSprite", "SpriteList": [ "art/objects/key.png" ] } ] },
         { "name": "Empty", "components": [
@@ -154,7 +176,7 @@ TEST_F(ClickDrivenTest, ClickableFunctionActionsAndTheirMissingTargets) {
 }
 
 TEST_F(ClickDrivenTest, HitHiddenObjFindsAnObjectWhoseOwnTapsAreOff) {
-    SceneFixture scene(Scene(R"(
+    AssetScene scene(Scene(R"(
         { "name": "Vase", "components": [
             { "type": "SpriteRenderer", "sprite": "art/objects/amphora.png" },
             { "type": "BoxCollider2D", "size": [1, 1] },
@@ -199,7 +221,7 @@ TEST_F(ClickDrivenTest, DestroyTargetAndAfterAnimationEvent) {
 }
 
 TEST_F(ClickDrivenTest, MusicRegionPlaysOnPressAtTheSoundVolumeAndFollowsItsChanges) {
-    SceneFixture scene(Scene(R"(
+    AssetScene scene(Scene(R"(
         { "name": "Bell", "components": [
             { "type": "BoxCollider2D", "size": [1, 1] },
             { "type": "AudioSource", "clip": "audio/fx/click.wav", "volume": 0.9 },

@@ -12,6 +12,7 @@
 #include "game/stage_play/HiddenObj.h"
 #include "support/Probe.h"
 #include "support/SceneFixture.h"
+#include "support/TinyAssets.h"
 
 namespace {
 
@@ -82,7 +83,12 @@ protected:
     void TearDown() override { game::GlobalSetting::ResetForTests(); }
 
     void Load(const Json& content, bool playOnStart = true) {
-        m_scene.emplace(DialogScene(content, playOnStart));
+        m_scene.emplace();
+        for (const char* art : {"cat", "duck", "bell"})
+            m_scene->WriteContent(std::string("art/objects/") + art + ".png",
+                                  testsupport::TinyPng());
+        auto loaded = m_scene->Load(DialogScene(content, playOnStart));
+        ASSERT_TRUE(loaded) << loaded.ErrorText();
         m_scene->Step();
     }
     SceneFixture& Scene() { return *m_scene; }
