@@ -20,6 +20,8 @@
 #include "game/scene_objects/CoroutineFunction.h"
 #include "game/scene_objects/CustomTimedEvent.h"
 #include "game/scene_objects/DestroyTarget.h"
+#include "game/scene_objects/DragObj.h"
+#include "game/scene_objects/DropRegion.h"
 #include "game/scene_objects/GlimwiseLerp.h"
 #include "game/scene_objects/MultipleClickEvent.h"
 #include "game/scene_objects/MusicRegion.h"
@@ -104,6 +106,9 @@ void RegisterGameTypes(engine::TypeRegistry& registry) {
     registry.Add<RewardButtonHandler>("RewardButtonHandler");
     // -- camera --
     registry.Add<CameraView3D>("CameraView3D");
+    // -- drag and drop --
+    registry.Add<DragObj>("DragObj");
+    registry.Add<DropRegion>("DropRegion");
 }
 
 }  // namespace game

@@ -37,6 +37,7 @@ struct State {
     Ref<SceneObject> hovered;
     std::vector<Ref<SceneObject>> hoverChain;  // hovered object first, then its ancestors
     Ref<SceneObject> colliderPress;
+    bool pressClaimed = false;
     Press presses[Input::kButtonCount];
     float dragThreshold = -1;  // negative: follow the screen's density
 };
@@ -267,6 +268,7 @@ void PointerRouter::Route() {
 
     // 1. Collider notifications, primary button only.
     if (Input::GetMouseButtonDown(0)) {
+        s.pressClaimed = false;
         s.colliderPress = Ref<SceneObject>(worldHit);
         if (worldHit) Notify(*worldHit, &Behaviour::OnPress);
     } else if (Input::GetMouseButton(0) && s.colliderPress) {
@@ -275,6 +277,8 @@ void PointerRouter::Route() {
     if (Input::GetMouseButtonUp(0)) {
         if (s.colliderPress) Notify(*s.colliderPress, &Behaviour::OnRelease);
         s.colliderPress.Reset();
+    } else if (!Input::GetMouseButton(0)) {
+        s.pressClaimed = false;
     }
 
     // 2. Routed events.
@@ -308,6 +312,14 @@ float PointerRouter::DragThreshold() {
 }
 void PointerRouter::SetDragThreshold(float pixels) {
     S().dragThreshold = std::max(0.0f, pixels);
+}
+
+void PointerRouter::ClaimPress() {
+    State& s = S();
+    if (Input::GetMouseButton(0) || Input::GetMouseButtonUp(0)) s.pressClaimed = true;
+}
+bool PointerRouter::IsPressClaimed() {
+    return S().pressClaimed;
 }
 
 void PointerRouter::CancelPress(int button) {

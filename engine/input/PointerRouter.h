@@ -61,6 +61,12 @@ public:
     // pressed object gets its up now, a drag in progress ends, and the release that follows
     // gives no click. Collider notifications go on. Nothing happens without a press.
     static void CancelPress(int button);
+
+    // A world object that follows the primary press itself (a piece being dragged) claims it
+    // from its OnPress: gestures such as a camera pan or orbit then leave that press alone.
+    // The claim lasts until the press is released.
+    static void ClaimPress();
+    static bool IsPressClaimed();
 };
 
 }  // namespace engine

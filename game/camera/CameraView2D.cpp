@@ -150,7 +150,9 @@ void CameraView2D::TakePress() {
 
 void CameraView2D::PanCamera() {
     if (!_camera) return;
-    if (engine::Input::GetMouseButtonDown(0) && !_pressOnUi) {
+    // A press that a dragged piece claimed moves the piece, never the picture.
+    if (engine::Input::GetMouseButtonDown(0) && !_pressOnUi &&
+        !engine::PointerRouter::IsPressClaimed()) {
         _dragOrigin = PointerWorld();
         _pressScreen = engine::Input::MousePosition();
         _pressTracked = true;
@@ -188,7 +190,8 @@ void CameraView2D::ZoomCamera() {
 void CameraView2D::MobileTouchZoom() {
     engine::Touch a, b;
     if (TouchesDown(&a, &b) != 2) return;
-    if (_pressOnUi && engine::Input::GetMouseButton(0)) return;
+    if ((_pressOnUi || engine::PointerRouter::IsPressClaimed()) && engine::Input::GetMouseButton(0))
+        return;
     TakePress();
     engine::Vector2 aPrev = a.position - a.deltaPosition;
     engine::Vector2 bPrev = b.position - b.deltaPosition;

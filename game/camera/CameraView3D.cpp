@@ -98,7 +98,8 @@ void CameraView3D::PanCamera() {
 }
 
 void CameraView3D::OrbitCamera() {
-    if (isOrbit && engine::Input::GetMouseButton(0) && !_pressOnUi[0]) {
+    if (isOrbit && engine::Input::GetMouseButton(0) && !_pressOnUi[0] &&
+        !engine::PointerRouter::IsPressClaimed()) {
         UpdateCameraPosition();
         UpdateCameraDistance(true);
     }
