@@ -208,8 +208,8 @@ void DragObj::OnFrame() {
     if (engine::Input::GetMouseButtonDown(0)) {
         // A press on the piece itself is its own (OnPress); one on the interface, such as
         // the zoom buttons, keeps the piece in hand.
-        _tapArmed = _pressFrame != engine::Time::FrameCount() &&
-                    !engine::PointerRouter::IsPointerOverUi();
+        _tapArmed =
+            _pressFrame != engine::Time::FrameCount() && !engine::PointerRouter::IsPointerOverUi();
         _tapScreen = pointer;
     }
     // A press that moves on is a pan of the picture, not a tap: the piece stays in hand.

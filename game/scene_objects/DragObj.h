@@ -49,8 +49,8 @@ public:
 
     // Tap the piece, then tap its region: the same find as a drop, without dragging.
     bool TapToPlaceOnRegion = false;
-    float PickedUpScale = 1.2f;  // the piece's size while picked up, times its own
-    engine::Asset<engine::AudioClip> PickUpClip;   // played on the effect "click"
+    float PickedUpScale = 1.2f;                   // the piece's size while picked up, times its own
+    engine::Asset<engine::AudioClip> PickUpClip;  // played on the effect "click"
     engine::Asset<engine::AudioClip> PutDownClip;  // played on the effect "close"
 
     HiddenObj* GetCurrentHiddenObj() const;
@@ -90,8 +90,8 @@ private:
 
     bool _dragging = false;  // from the press to the release
     engine::Vector2 _pressScreen;
-    bool _pressIsTap = false;        // the press has not moved beyond a tap yet
-    bool _pickedUpAtPress = false;   // the press began on the picked-up piece
+    bool _pressIsTap = false;       // the press has not moved beyond a tap yet
+    bool _pickedUpAtPress = false;  // the press began on the picked-up piece
     int64_t _pressFrame = -1;
     bool _pickedUp = false;
     engine::Vector3 _restScale{1, 1, 1};
