@@ -47,6 +47,7 @@ void DragObj::Describe(engine::TypeBuilder<DragObj>& type) {
     type.Field("onDropRegion", &DragObj::onDropRegion);
     type.Field("TapToPlaceOnRegion", &DragObj::TapToPlaceOnRegion);
     type.Field("PickedUpScale", &DragObj::PickedUpScale);
+    type.Field("PickedUpHighlight", &DragObj::PickedUpHighlight);
     type.Field("PickUpClip", &DragObj::PickUpClip);
     type.Field("PutDownClip", &DragObj::PutDownClip);
     type.Method("PutDown", &DragObj::PutDown);
@@ -183,6 +184,7 @@ void DragObj::PickUp() {
     _tapArmed = false;
     _restScale = Transform().LocalScale();
     Transform().SetLocalScale(_restScale * PickedUpScale);
+    if (PickedUpHighlight) PickedUpHighlight->SetActive(true);
     PlayEffect("click", PickUpClip);
 }
 
@@ -191,6 +193,7 @@ void DragObj::Lower() {
     _pickedUp = false;
     _tapArmed = false;
     Transform().SetLocalScale(_restScale);
+    if (PickedUpHighlight) PickedUpHighlight->SetActive(false);
 }
 
 void DragObj::PutDown() {
@@ -202,7 +205,7 @@ void DragObj::PutDown() {
 void DragObj::OnFrame() {
     if (!_pickedUp) return;
     // A slow pulse shows which piece is in hand.
-    float pulse = 1 + 0.04f * std::sin(static_cast<float>(engine::Time::UnscaledNow()) * 6);
+    float pulse = 1 + 0.06f * std::sin(static_cast<float>(engine::Time::UnscaledNow()) * 6);
     Transform().SetLocalScale(_restScale * (PickedUpScale * pulse));
     engine::Vector2 pointer = engine::Input::MousePosition();
     if (engine::Input::GetMouseButtonDown(0)) {

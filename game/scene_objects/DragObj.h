@@ -13,6 +13,7 @@
 #include "engine/core/EventList.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
+#include "engine/core/SceneObject.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/reflect/TypeBuilderFwd.h"
@@ -49,9 +50,10 @@ public:
 
     // Tap the piece, then tap its region: the same find as a drop, without dragging.
     bool TapToPlaceOnRegion = false;
-    float PickedUpScale = 1.2f;                   // the piece's size while picked up, times its own
-    engine::Asset<engine::AudioClip> PickUpClip;  // played on the effect "click"
-    engine::Asset<engine::AudioClip> PutDownClip;  // played on the effect "close"
+    float PickedUpScale = 1.3f;  // the piece's size while picked up, times its own
+    engine::Ref<engine::SceneObject> PickedUpHighlight;  // shown only while picked up
+    engine::Asset<engine::AudioClip> PickUpClip;         // played on the effect "click"
+    engine::Asset<engine::AudioClip> PutDownClip;        // played on the effect "close"
 
     HiddenObj* GetCurrentHiddenObj() const;
     bool IsDragging() const { return _dragging; }

@@ -499,11 +499,15 @@ TEST_F(TapToPlaceTest, DraggingStillWorksAndATapDoesNothingWhenTheFieldIsOff) {
 }
 
 TEST_F(TapToPlaceTest, HidingThePickedUpCupPutsItDown) {
+    cupFields["PickedUpHighlight"] = Ref("mark");
+    extraObjects = {{{"id", "mark"}, {"name", "Mark"}, {"parent", "cup"}, {"active", false}}};
     Load();
     TapAt({-2, 0});
+    EXPECT_TRUE(m_scene.Object("Mark").IsActiveSelf()) << "the highlight while in hand";
     CupObject().SetActive(false);
     CupObject().SetActive(true);
     EXPECT_FALSE(Cup().IsPickedUp());
+    EXPECT_FALSE(m_scene.Object("Mark").IsActiveSelf());
     EXPECT_FLOAT_EQ(CupScale(), 1.0f);
 }
 
