@@ -359,3 +359,36 @@ TEST_F(Routing, ACancelledPressEndsAtOnceAndItsReleaseGivesNoClick) {
     Frames(2);
     EXPECT_EQ(Events(), (Strings{"a:press", "a:down", "a:release", "a:up", "a:click"}));
 }
+
+namespace {
+// Claims every primary press that reaches its collider, as a dragged piece does.
+class Claimer : public Behaviour {
+protected:
+    void OnPress() override { PointerRouter::ClaimPress(); }
+};
+}  // namespace
+
+TEST_F(Routing, AClaimedPressStaysClaimedUntilItsReleaseIsOverAndTheNextPressStartsFree) {
+    SceneObject& piece = World::Get().CreateObject("piece");
+    piece.AddComponent<BoxCollider2D>().SetSize({2, 2});
+    piece.AddComponent<Claimer>();
+    Step();
+
+    Input::QueueMouseButton(0, true, ScreenOf({0, 0}));
+    Step();
+    EXPECT_TRUE(PointerRouter::IsPressClaimed());
+    Input::QueueMouseMove(ScreenOf({3, 3}));
+    Step();
+    EXPECT_TRUE(PointerRouter::IsPressClaimed()) << "while held, off the collider";
+    Input::QueueMouseButton(0, false, ScreenOf({3, 3}));
+    Step();
+    EXPECT_TRUE(PointerRouter::IsPressClaimed()) << "through the release's frame";
+    Step();
+    EXPECT_FALSE(PointerRouter::IsPressClaimed());
+
+    Input::QueueMouseButton(0, true, ScreenOf({4, -4}));  // on nothing
+    Step();
+    EXPECT_FALSE(PointerRouter::IsPressClaimed());
+    Input::QueueMouseButton(0, false, ScreenOf({4, -4}));
+    Step();
+}
