@@ -401,6 +401,25 @@ TEST_F(DragObjTest, ADragEndedByHidingOrDestroyingThePieceSwitchesTheCamerasBack
     }
 }
 
+TEST_F(DragObjTest, ASceneChangeMidDragLeavesNoDropTargetAndNoCameraOff) {
+    Load();
+    DragTo({-2, 0}, {2, 0});
+    ASSERT_TRUE(game::CurrentDragInfo::CurrentDropRegion);
+    // The next scene, built while the finger is still down.
+    auto loaded = m_scene.Load(R"({"objects": [{"id": "cam", "name": "Main Camera",
+        "transform": {"position": [0, 0, -10]}, "components": [
+        {"type": "Camera", "main": true, "orthographic": true, "size": 5},
+        {"type": "CameraView2D", "_enablePan": true, "_infinitePan": true}]}]})");
+    ASSERT_TRUE(loaded.Ok()) << loaded.ErrorText();
+    m_scene.Step();
+    EXPECT_FALSE(game::CurrentDragInfo::CurrentDropRegion);
+    m_scene.Move(Screen({0, 2}));
+    m_scene.Step();
+    m_scene.Release(Screen({0, 2}));
+    m_scene.Step();
+    EXPECT_TRUE(m_scene.Get<game::CameraView2D>("Main Camera")._enablePan);
+}
+
 TEST_F(DragObjTest, ABeginDragCallbackThatHidesThePieceLeavesTheCamerasOn) {
     Load();
     Cup().onBeginDrag.AddListener(
