@@ -46,6 +46,7 @@
 #include "game/stage_play/HiddenObjUI.h"
 #include "game/stage_play/HiddenScrollView.h"
 #include "game/stage_play/LevelManager.h"
+#include "game/stage_play/SpawnSpriteOnClick.h"
 
 namespace game {
 
@@ -57,6 +58,7 @@ void RegisterGameTypes(engine::TypeRegistry& registry) {
     registry.Add<HiddenObjUI>("HiddenObjUI");
     registry.Add<DialogToast>("DialogToast");
     registry.Add<ConfettiBurst>("ConfettiBurst");
+    registry.Add<SpawnSpriteOnClick>("SpawnSpriteOnClick");
     // -- services --
     registry.Add<AudioManager>("AudioManager");
     registry.AddRecord<NamedFxSource>("NamedFxSource");

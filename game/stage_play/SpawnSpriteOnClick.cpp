@@ -1,0 +1,93 @@
+#include "game/stage_play/SpawnSpriteOnClick.h"
+
+#include <cmath>
+
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/input/PointerRouter.h"
+#include "engine/physics/BoxCollider2D.h"
+#include "engine/physics/Physics2D.h"
+#include "engine/reflect/FieldChecks.h"
+#include "engine/reflect/TypeBuilder.h"
+#include "game/hints/HintManager.h"
+#include "game/hints/HintTarget.h"
+#include "game/services/AudioManager.h"
+#include "game/stage_play/HiddenObj.h"
+
+namespace game {
+
+void SpawnSpriteOnClick::Describe(engine::TypeBuilder<SpawnSpriteOnClick>& type) {
+    type.Field("spawnedPrefab", &SpawnSpriteOnClick::spawnedPrefab);
+    // A marker that never expires would sit on the picture for good.
+    type.Field("lifespan", &SpawnSpriteOnClick::lifespan, engine::NumbersIn{0, 3600});
+    type.Field("gameOverPopup", &SpawnSpriteOnClick::gameOverPopup);
+    type.Field("heartIcons", &SpawnSpriteOnClick::heartIcons);
+    type.Field("missCount", &SpawnSpriteOnClick::missCount);
+    type.Field("cam", &SpawnSpriteOnClick::cam);
+    type.Field("wrongClip", &SpawnSpriteOnClick::wrongClip);
+    type.Field("failedClip", &SpawnSpriteOnClick::failedClip);
+}
+
+void SpawnSpriteOnClick::OnFirstFrame() {
+    cam = engine::Ref<engine::Camera>(engine::Camera::Main());
+    if (gameOverPopup) gameOverPopup->SetActive(false);
+    for (const engine::Ref<engine::SceneObject>& heart : heartIcons)
+        if (heart) heart->SetActive(true);
+    StartSequence(EnableTrigger());
+}
+
+engine::Sequence SpawnSpriteOnClick::EnableTrigger() {
+    co_await engine::NextFrame();
+    if (auto* trigger = GetComponent<engine::BoxCollider2D>()) trigger->SetEnabled(true);
+}
+
+void SpawnSpriteOnClick::OnPointerClick(engine::PointerEvent& event) {
+    // A press dragged across the picture pans the camera; only a tap can miss.
+    if (engine::Vector2::Distance(event.position, event.pressPosition) >=
+        engine::PointerRouter::DragThreshold())
+        return;
+    HintManager* hints = HintManager::Instance.Get();
+    if (hints && hints->correctClicked) {
+        hints->correctClicked = false;  // a target was found since the last click
+        return;
+    }
+    if (!cam || event.button != 0) return;
+    const float depth = std::fabs(cam->Transform().Position().z);
+    const engine::Vector3 world =
+        cam->ScreenToWorldPoint(engine::Vector3(event.position.x, event.position.y, depth));
+    for (engine::Collider2D* collider : engine::Physics2D::OverlapPointAll(world.XY())) {
+        const engine::SceneObject& hit = collider->Owner();
+        if (hit.GetComponent<HintTarget>() || hit.GetComponent<HiddenObj>()) {
+            engine::Log::Info("✅ 正解クリック");
+            return;
+        }
+    }
+    if (hints && hints->isHintActive()) return;  // no miss counts while a hint is shown
+    ShowMiss(world.XY());
+}
+
+void SpawnSpriteOnClick::ShowMiss(engine::Vector2 pos) {
+    engine::Log::Info("❌ ミスクリック");
+    if (spawnedPrefab)
+        if (engine::SceneObject* marker =
+                engine::Spawn(spawnedPrefab, engine::Vector3(pos.x, pos.y, 0),
+                              engine::Quaternion::Identity(), nullptr))
+            engine::Destroy(*marker, lifespan);
+    if (AudioManager* audio = AudioManager::Instance()) audio->PlayFx("wrong", wrongClip);
+    if (missCount >= 0 && missCount < static_cast<int>(heartIcons.size()) && heartIcons[missCount])
+        heartIcons[missCount]->SetActive(false);
+    ++missCount;
+    if (missCount < maxMisses || !gameOverPopup) return;
+    StartSequence(DelayShowGameOverPopup(0.5f));
+    if (HintManager* hints = engine::FindFirst<HintManager>())
+        hints->SetAllHiddenObjsClickable(false);
+}
+
+engine::Sequence SpawnSpriteOnClick::DelayShowGameOverPopup(float delay) {
+    co_await engine::WaitSeconds(delay);
+    if (gameOverPopup) gameOverPopup->SetActive(true);
+    if (failedClip)
+        if (AudioManager* audio = AudioManager::Instance()) audio->PlayFx("failed", failedClip);
+}
+
+}  // namespace game
