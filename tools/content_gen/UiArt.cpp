@@ -219,6 +219,35 @@ Image Glow() {
     return img;
 }
 
+// A red cross in a ring, outlined in white over a soft shadow so it reads on any part of
+// the picture.
+Image MissMarker() {
+    const int s = 128;
+    const float c = s * 0.5f;
+    Image img(s, s);
+    auto bar = [c](float x, float y, float dirX, float dirY) {
+        // Distance to the segment through the centre along (dirX, dirY), half-length 24.
+        const float t = std::clamp((x - c) * dirX + (y - c) * dirY, -24.0f, 24.0f);
+        return std::hypot(x - c - t * dirX, y - c - t * dirY);
+    };
+    const float k = 0.70710678f;
+    auto shape = [&](float grow) {
+        return [&, grow](float x, float y) {
+            const float ring = std::fabs(std::hypot(x - c, y - c) - 48) - 7;
+            const float cross = std::min(bar(x, y, k, k), bar(x, y, k, -k)) - 8;
+            return std::min(ring, cross) - grow;
+        };
+    };
+    FillShape(
+        img, [&](float x, float y) { return shape(5)(x, y - 3); },
+        [](float, float) { return Colour(40, 0, 0, 0.45f); }, 6.0f);
+    FillShape(img, shape(4), [](float, float) { return kWhite; });
+    FillShape(img, shape(0), [](float, float y) {
+        return Mix(Colour(255, 70, 60), Colour(205, 20, 30), y / 128);
+    });
+    return img;
+}
+
 Image Sunburst(int size, Rgba inner, Rgba rays) {
     Image img(size, size);
     const float c = size * 0.5f;
@@ -355,6 +384,7 @@ std::vector<NamedImage> MakeUiArt(const SpriteSet& objects, const std::vector<Im
         out.push_back({std::string("art/fx/confetti_") + pieces[i] + ".png", ConfettiPiece(i)});
     out.push_back({"art/fx/sparkle.png", Sparkle()});
     out.push_back({"art/fx/glow.png", Glow()});
+    out.push_back({"art/fx/miss_marker.png", MissMarker()});
     return out;
 }
 
