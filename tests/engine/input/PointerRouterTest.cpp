@@ -180,6 +180,32 @@ TEST_F(Routing, ClickNeedsPressAndReleaseOnTheSameObject) {
     EXPECT_EQ(std::find(ev.begin(), ev.end(), "b:up"), ev.end());
 }
 
+// A found object hides while the finger is still down; what lay behind it must not take that
+// tap's click, only the next tap.
+TEST_F(Routing, APressedObjectThatGoesAwayPassesNoClickToWhatWasBehindIt) {
+    PointerRouter::SetDragThreshold(1000);
+    Probe& front = Target("front", {0, 0}, 5);
+    Target("behind", {0, 0}, 0, 0, {8, 8});
+    Step();
+    g_log.clear();
+    Input::QueueMouseButton(0, true, ScreenOf({0, 0}));
+    Step();
+    front.Owner().SetActive(false);
+    Step();
+    Input::QueueMouseButton(0, false, ScreenOf({0, 0}));
+    Step();
+    Strings ev = Events();
+    EXPECT_EQ(std::count(ev.begin(), ev.end(), "behind:click"), 0);
+    EXPECT_EQ(std::count(ev.begin(), ev.end(), "behind:down"), 0);
+
+    g_log.clear();
+    Input::QueueMouseButton(0, true, ScreenOf({0, 0}));
+    Input::QueueMouseButton(0, false, ScreenOf({0, 0}));
+    Frames(3);
+    ev = Events();
+    EXPECT_EQ(std::count(ev.begin(), ev.end(), "behind:click"), 1);
+}
+
 TEST_F(Routing, DragFramesGoToThePressedObjectEvenWithItsColliderOff) {
     Probe& a = Target("a", {0, 0});
     a.disableColliderOnPress = true;
