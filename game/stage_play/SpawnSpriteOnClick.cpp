@@ -4,6 +4,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/input/Input.h"
 #include "engine/input/PointerRouter.h"
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/physics/Physics2D.h"
@@ -36,15 +37,22 @@ void SpawnSpriteOnClick::OnFirstFrame() {
     StartSequence(EnableTrigger());
 }
 
+void SpawnSpriteOnClick::OnFrame() {
+    if (engine::Input::GetMouseButtonDown(0)) m_pressHadTwoFingers = false;
+    if (engine::Input::TouchCount() > 1) m_pressHadTwoFingers = true;
+}
+
 engine::Sequence SpawnSpriteOnClick::EnableTrigger() {
     co_await engine::NextFrame();
     if (auto* trigger = GetComponent<engine::BoxCollider2D>()) trigger->SetEnabled(true);
 }
 
 void SpawnSpriteOnClick::OnPointerClick(engine::PointerEvent& event) {
-    // A press dragged across the picture pans the camera; only a tap can miss.
-    if (engine::Vector2::Distance(event.position, event.pressPosition) >=
-        engine::PointerRouter::DragThreshold())
+    // A press dragged across the picture pans the camera and two fingers zoom it; only a tap
+    // can miss.
+    if (m_pressHadTwoFingers || engine::Input::TouchCount() > 1 ||
+        engine::Vector2::Distance(event.position, event.pressPosition) >=
+            engine::PointerRouter::DragThreshold())
         return;
     HintManager* hints = HintManager::Instance.Get();
     if (hints && hints->correctClicked) {

@@ -36,11 +36,14 @@ public:
 
 protected:
     void OnFirstFrame() override;
+    void OnFrame() override;
 
 private:
     engine::Sequence EnableTrigger();
     void ShowMiss(engine::Vector2 pos);
     engine::Sequence DelayShowGameOverPopup(float delay);
+
+    bool m_pressHadTwoFingers = false;  // the press is a pinch, not a tap
 };
 
 }  // namespace game

@@ -259,7 +259,7 @@ TEST_F(MissTest, ATapOverAHiddenObjectOrHintTargetBehindTheDetectorIsNoMiss) {
     }
 }
 
-TEST_F(MissTest, OnlyAPrimaryTapMisses) {
+TEST_F(MissTest, OnlyATapOfThePrimaryPointerMisses) {
     AddDetector();
     Load();
     m_scene.Step();
@@ -278,6 +278,17 @@ TEST_F(MissTest, OnlyAPrimaryTapMisses) {
     m_scene.Step();
     m_scene.Release(at + engine::Vector2(0, 60));
     m_scene.Step();
+    // A pinch whose first finger stays put.
+    engine::Input::QueueTouch(0, engine::TouchPhase::Began, at);
+    m_scene.Step();
+    engine::Input::QueueTouch(1, engine::TouchPhase::Began, at + engine::Vector2(200, 0));
+    m_scene.Step();
+    engine::Input::QueueTouch(1, engine::TouchPhase::Moved, at + engine::Vector2(300, 0));
+    m_scene.Step();
+    engine::Input::QueueTouch(1, engine::TouchPhase::Ended, at + engine::Vector2(300, 0));
+    m_scene.Step();
+    engine::Input::QueueTouch(0, engine::TouchPhase::Ended, at);
+    m_scene.Step(2);
     EXPECT_EQ(Misses(), 0);
     // A finger that wobbles a little still taps.
     m_scene.Press(at);
