@@ -1,6 +1,7 @@
 #include "game/stage_play/SpawnSpriteOnClick.h"
 
 #include <cmath>
+#include <limits>
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -84,7 +85,7 @@ void SpawnSpriteOnClick::ShowMiss(engine::Vector2 pos) {
     if (AudioManager* audio = AudioManager::Instance()) audio->PlayFx("wrong", wrongClip);
     if (missCount >= 0 && missCount < static_cast<int>(heartIcons.size()) && heartIcons[missCount])
         heartIcons[missCount]->SetActive(false);
-    ++missCount;
+    if (missCount < std::numeric_limits<int>::max()) ++missCount;
     if (missCount < maxMisses || !gameOverPopup) return;
     StartSequence(DelayShowGameOverPopup(0.5f));
     if (HintManager* hints = engine::FindFirst<HintManager>())
