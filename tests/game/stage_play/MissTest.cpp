@@ -3,6 +3,7 @@
 #include "StageFixture.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
+#include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/render/Camera.h"
@@ -67,10 +68,16 @@ protected:
              {"components",
               {{{"type", "BoxCollider2D"}, {"size", {12, 12}}, {"enabled", false}}, detector}}});
     }
-    // A hint manager on the level's object, as the run's instance.
+    // The run's hint manager, on an object of its own; one that lives on from an earlier
+    // load is taken as it is.
     HintManager& AddHints() {
-        HintManager& hints = m_scene.Object("Level").AddComponent<HintManager>();
-        HintManager::Instance = engine::Ref<HintManager>(&hints);
+        if (!HintManager::Instance) {
+            engine::SceneObject& holder = engine::World::Get().CreateObject("Hints");
+            HintManager::Instance = engine::Ref<HintManager>(&holder.AddComponent<HintManager>());
+        }
+        HintManager& hints = *HintManager::Instance;
+        hints.correctClicked = false;
+        SetHintShown(hints, false);
         return hints;
     }
 
