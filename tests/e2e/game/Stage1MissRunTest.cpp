@@ -74,3 +74,18 @@ TEST_F(Stage1MissRun, ATapThatFindsATargetIsNeverAlsoAMiss) {
     EXPECT_FALSE(run.Has("ミスクリック"));
     EXPECT_TRUE(run.Events("active", "Heart1 false").empty());
 }
+
+TEST_F(Stage1MissRun, NoMissCountsWhileAHintShows) {
+    GlimwiseRun run = Play("hint.script",
+                           "0.5 click-button HintButton\n+0.5 tap 540 960\n+0.5 tap 300 400\n"
+                           "+0.5 quit\n");
+    ASSERT_EQ(run.status, 0) << run.output;
+    // The spotlight is up from the press to the end, and lets the taps through to the picture.
+    auto shown = run.Events("active", "HintOverlay true");
+    ASSERT_EQ(shown.size(), 1u) << run.output;
+    for (auto& hidden : run.Events("active", "HintOverlay false"))
+        EXPECT_LT(hidden.frame, shown[0].frame);
+    EXPECT_TRUE(run.Events("fx", "wrong ").empty()) << run.output;
+    EXPECT_FALSE(run.Has("ミスクリック"));
+    EXPECT_TRUE(run.Events("active", "Heart1 false").empty());
+}
