@@ -39,8 +39,16 @@ void SpawnSpriteOnClick::OnFirstFrame() {
 }
 
 void SpawnSpriteOnClick::OnFrame() {
-    if (engine::Input::GetMouseButtonDown(0)) m_pressHadTwoFingers = false;
-    if (engine::Input::TouchCount() > 1) m_pressHadTwoFingers = true;
+    if (engine::Input::GetMouseButtonDown(0)) {
+        m_pressStart = engine::Input::MousePosition();
+        m_pressIsNoTap = false;
+    }
+    // A drag that comes back to where it started still panned the camera.
+    if (engine::Input::TouchCount() > 1 ||
+        (engine::Input::GetMouseButton(0) &&
+         engine::Vector2::Distance(engine::Input::MousePosition(), m_pressStart) >=
+             engine::PointerRouter::DragThreshold()))
+        m_pressIsNoTap = true;
 }
 
 engine::Sequence SpawnSpriteOnClick::EnableTrigger() {
@@ -51,7 +59,7 @@ engine::Sequence SpawnSpriteOnClick::EnableTrigger() {
 void SpawnSpriteOnClick::OnPointerClick(engine::PointerEvent& event) {
     // A press dragged across the picture pans the camera and two fingers zoom it; only a tap
     // can miss.
-    if (m_pressHadTwoFingers || engine::Input::TouchCount() > 1 ||
+    if (m_pressIsNoTap || engine::Input::TouchCount() > 1 ||
         engine::Vector2::Distance(event.position, event.pressPosition) >=
             engine::PointerRouter::DragThreshold())
         return;

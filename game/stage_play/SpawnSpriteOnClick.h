@@ -43,7 +43,8 @@ private:
     void ShowMiss(engine::Vector2 pos);
     engine::Sequence DelayShowGameOverPopup(float delay);
 
-    bool m_pressHadTwoFingers = false;  // the press is a pinch, not a tap
+    engine::Vector2 m_pressStart;
+    bool m_pressIsNoTap = false;  // the press panned or pinched
 };
 
 }  // namespace game

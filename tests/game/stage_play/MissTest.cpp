@@ -276,15 +276,17 @@ TEST_F(MissTest, OnlyATapOfThePrimaryPointerMisses) {
     m_scene.Step();
     engine::Input::QueueMouseButton(1, false, at);
     m_scene.Step();
-    // A drag across the picture is a pan.
-    m_scene.Press(at);
-    m_scene.Step();
-    m_scene.Move(at + engine::Vector2(0, 120));
-    m_scene.Step();
-    m_scene.Move(at);
-    m_scene.Step();
-    m_scene.Release(at + engine::Vector2(0, 60));
-    m_scene.Step();
+    // A drag across the picture is a pan, also when it ends where it began.
+    for (engine::Vector2 end : {at + engine::Vector2(0, 60), at}) {
+        m_scene.Press(at);
+        m_scene.Step();
+        m_scene.Move(at + engine::Vector2(0, 120));
+        m_scene.Step();
+        m_scene.Move(at);
+        m_scene.Step();
+        m_scene.Release(end);
+        m_scene.Step();
+    }
     // A pinch whose first finger stays put.
     engine::Input::QueueTouch(0, engine::TouchPhase::Began, at);
     m_scene.Step();
