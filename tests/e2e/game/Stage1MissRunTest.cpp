@@ -89,3 +89,15 @@ TEST_F(Stage1MissRun, NoMissCountsWhileAHintShows) {
     EXPECT_FALSE(run.Has("ミスクリック"));
     EXPECT_TRUE(run.Events("active", "Heart1 false").empty());
 }
+
+TEST_F(Stage1MissRun, PanningAndZoomingThePictureAreNoMisses) {
+    // A drag at the fitted zoom, the wheel in, a drag that comes back, a pinch.
+    GlimwiseRun run = Play("gestures.script",
+                           "0.5 drag 540 960 700 1100\n+0.5 wheel 3\n+0.3 drag 540 960 540 700\n"
+                           "+0.5 drag 400 900 600 900\n+0.5 drag 600 900 400 900\n"
+                           "+0.5 pinch 440 960 640 960 200\n+0.5 quit\n");
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_TRUE(run.Events("fx", "wrong ").empty()) << run.output;
+    EXPECT_FALSE(run.Has("ミスクリック"));
+    EXPECT_TRUE(run.Events("active", "Heart1 false").empty());
+}
