@@ -16,22 +16,6 @@ using game::SpawnSpriteOnClick;
 
 namespace {
 
-// The manager has no public way to start a hint without its button, overlay and targets;
-// these tests only need the flag the detector reads, so they reach it directly.
-struct HintActiveTag {
-    using type = bool HintManager::*;
-    friend type Member(HintActiveTag);
-};
-template <class Tag, typename Tag::type M>
-struct Grant {
-    friend typename Tag::type Member(Tag) { return M; }
-};
-template struct Grant<HintActiveTag, &HintManager::m_isHintActive>;
-
-void SetHintShown(HintManager& hints, bool shown) {
-    hints.*Member(HintActiveTag{}) = shown;
-}
-
 const engine::Vector2 kEmpty{0, -3};  // picture with no target on it
 
 class MissTest : public StageFixture {
@@ -77,8 +61,17 @@ protected:
         }
         HintManager& hints = *HintManager::Instance;
         hints.correctClicked = false;
-        SetHintShown(hints, false);
+        hints.HideHint();
         return hints;
+    }
+    // A hint spotlighting the one target named, through the hint button's handler.
+    void ShowHintOn(HintManager& hints, const std::string& name) {
+        engine::SceneObject& target = m_scene.Object(name);
+        auto* hintTarget = target.GetComponent<game::HintTarget>();
+        if (!hintTarget) hintTarget = &target.AddComponent<game::HintTarget>();
+        hints.hintTargets = {engine::Ref<game::HintTarget>(hintTarget)};
+        hints.OnHintButtonClicked();
+        ASSERT_TRUE(hints.isHintActive());
     }
 
     SpawnSpriteOnClick& Detector() { return m_scene.Get<SpawnSpriteOnClick>("MissDetector"); }
@@ -224,18 +217,18 @@ TEST_F(MissTest, ATargetWhoseColliderIsOffIsEmptyPictureUnlessAHintShows) {
     EXPECT_TRUE(Shown("C"));
     EXPECT_FALSE(Hidden("C").IsFound);
 
-    SetHintShown(hints, true);
+    ShowHintOn(hints, "E");
     TapAt({0, 1});
     TapAt(kEmpty);
     EXPECT_EQ(Misses(), 1);
     EXPECT_EQ(Detector().missCount, 1);
     EXPECT_EQ(Traces("fx wrong"), 1);
 
-    // A find during the hint still leaves its flag for the next click.
+    // The flag of a find is used up by the next click, hint or not.
     hints.correctClicked = true;
     TapAt(kEmpty);
     EXPECT_FALSE(hints.correctClicked);
-    SetHintShown(hints, false);
+    hints.HideHint();
     TapAt(kEmpty);
     EXPECT_EQ(Misses(), 2);
 }
