@@ -8,6 +8,7 @@
 
 #include "engine/audio/ClipStream.h"
 #include "engine/audio/Mixer.h"
+#include "engine/core/Log.h"
 
 namespace engine {
 
@@ -147,22 +148,14 @@ Result<std::shared_ptr<AudioClip>> AudioClip::LoadAsset(const std::string& fullP
         if (!source) return source.TakeError();
         if (Seconds(source.Value()) > kStreamAboveSeconds)
             return Streamed(std::move(source.Value()));
-        return FromOggFile(fullPath);
+        return Deferred(std::move(source.Value()));
     }
     if (ext != ".wav")
         return MakeError(fullPath + ": not a sound file (expected a .wav or .ogg file)");
     WavFile file;
     if (auto probed = ProbeWav(fullPath, file); !probed) return probed.TakeError();
     if (Seconds(file.source) > kStreamAboveSeconds) return Streamed(std::move(file.source));
-    // One read of the whole data chunk.
-    const WavLayout& layout = file.source.wav;
-    std::vector<uint8_t> data(static_cast<size_t>(layout.dataSize));
-    file.in.clear();
-    file.in.seekg(static_cast<std::streamoff>(layout.dataOffset));
-    file.in.read(reinterpret_cast<char*>(data.data()), static_cast<std::streamsize>(data.size()));
-    if (file.in.gcount() != static_cast<std::streamsize>(data.size()))
-        return MakeError(fullPath + ": cannot be read");
-    return Decoded(layout, data.data(), StemOf(fullPath));
+    return Deferred(std::move(file.source));
 }
 
 Result<std::shared_ptr<AudioClip>> AudioClip::StreamFromFile(const std::string& fullPath) {
@@ -196,12 +189,15 @@ Result<std::shared_ptr<AudioClip>> AudioClip::FromWavBytes(std::span<const uint8
     return Decoded(layout.Value(), bytes.data() + layout.Value().dataOffset, name);
 }
 
-Result<std::shared_ptr<AudioClip>> AudioClip::FromOggFile(const std::string& path) {
+namespace {
+
+// The whole of an Ogg Vorbis file as interleaved samples at its own rate.
+Result<std::vector<float>> DecodeOgg(const std::string& path, int& channels, long& rate) {
     VorbisFile file;
     if (auto opened = file.Open(path); !opened) return opened.TakeError();
     OggVorbis_File* vf = file.File();
-    int channels = file.Info().channels;
-    long rate = file.Info().rate;
+    channels = file.Info().channels;
+    rate = file.Info().rate;
     std::vector<float> samples;
     int section = 0;
     for (;;) {
@@ -217,7 +213,70 @@ Result<std::shared_ptr<AudioClip>> AudioClip::FromOggFile(const std::string& pat
             for (int c = 0; c < channels; ++c)
                 samples.push_back(std::clamp(pcm[c][i], -1.0f, 1.0f));
     }
-    return FromSamples(std::move(samples), channels, static_cast<int>(rate), StemOf(path));
+    return samples;
+}
+
+// The data chunk of a WAV file, in one read, as interleaved float samples at its own rate.
+Result<std::vector<float>> DecodeWav(const StreamSource& source) {
+    const WavLayout& layout = source.wav;
+    std::ifstream in(source.path, std::ios::binary);
+    std::vector<uint8_t> data(static_cast<size_t>(layout.dataSize));
+    in.seekg(static_cast<std::streamoff>(layout.dataOffset));
+    in.read(reinterpret_cast<char*>(data.data()), static_cast<std::streamsize>(data.size()));
+    if (!in || in.gcount() != static_cast<std::streamsize>(data.size()))
+        return MakeError(source.path + ": cannot be read");
+    std::vector<float> samples(static_cast<size_t>(layout.Frames()) * layout.format.channels);
+    layout.Convert(data.data(), static_cast<size_t>(layout.Frames()), samples.data());
+    return samples;
+}
+
+}  // namespace
+
+Result<std::shared_ptr<AudioClip>> AudioClip::FromOggFile(const std::string& path) {
+    int channels = 1;
+    long rate = 0;
+    auto samples = DecodeOgg(path, channels, rate);
+    if (!samples) return samples.TakeError();
+    return FromSamples(std::move(samples.Value()), channels, static_cast<int>(rate), StemOf(path));
+}
+
+std::shared_ptr<AudioClip> AudioClip::Deferred(StreamSource source) {
+    auto clip = std::shared_ptr<AudioClip>(new AudioClip());
+    clip->m_name = StemOf(source.path);
+    clip->m_channels = source.channels == 2 ? 2 : 1;
+    clip->m_sourceRate = source.rate;
+    // What decoding and resampling will give (FromSamples).
+    clip->m_frames = ClipStream::MixerFrames(source.sourceFrames, source.rate);
+    clip->m_deferred = std::make_shared<const StreamSource>(std::move(source));
+    return clip;
+}
+
+void AudioClip::DecodeDeferred() const {
+    std::call_once(m_decodeOnce, [this] {
+        const StreamSource& source = *m_deferred;
+        Result<std::vector<float>> samples = MakeError("");
+        int channels = source.channels;
+        if (source.codec == StreamSource::Codec::Wav) {
+            samples = DecodeWav(source);
+        } else {
+            long rate = source.rate;
+            samples = DecodeOgg(source.path, channels, rate);
+            if (samples && (channels != source.channels || rate != source.rate))
+                samples = MakeError(source.path + ": changed since it was loaded");
+        }
+        size_t wanted = static_cast<size_t>(m_frames) * m_channels;
+        if (samples) {
+            std::vector<float> decoded = std::move(samples.Value());
+            decoded.resize(decoded.size() / m_channels * m_channels);
+            m_samples = ClipStream::Resample(std::move(decoded), m_channels, source.rate);
+        }
+        if (!samples || m_samples.size() != wanted) {
+            Log::Error(
+                (samples ? source.path + ": changed since it was loaded" : samples.ErrorText()) +
+                "; it plays as silence");
+            m_samples.assign(wanted, 0.0f);
+        }
+    });
 }
 
 }  // namespace engine

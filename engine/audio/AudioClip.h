@@ -1,11 +1,13 @@
 // AudioClip: a sound at the mixer's rate. Loads ".wav" (PCM 8/16/24/32-bit integer, 32/64-bit
 // float; mono or stereo) and ".ogg" (Vorbis); other rates are resampled to Mixer::kSampleRate.
-// Short clips (effects) are decoded to float samples at load. Longer ones (music) stay in
-// their file: loading reads only the headers, and each playing voice decodes the file as it
-// goes, so a stage's music costs no memory until it plays and none headless.
+// Loading reads only the headers. Short clips (effects) are decoded to float samples, whole, the
+// first time their samples are asked for (the mixer asks when a voice starts on a device), so
+// a headless run decodes nothing. Longer ones (music) stay in their file: each playing voice
+// decodes the file as it goes, so a stage's music costs no memory until it plays.
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <span>
 #include <string>
 #include <vector>
@@ -43,7 +45,12 @@ public:
     // The rate the sound was recorded at.
     int SourceRate() const { return m_sourceRate; }
     // Interleaved, Channels() per frame, at Mixer::kSampleRate; empty for a streamed clip.
-    const std::vector<float>& Samples() const { return m_samples; }
+    // A clip loaded from a file is decoded here the first time (safe from any thread); a file
+    // that can no longer be read then gives silence of the clip's length, and an error line.
+    const std::vector<float>& Samples() const {
+        if (m_deferred) DecodeDeferred();
+        return m_samples;
+    }
 
     bool IsStreamed() const { return m_stream != nullptr; }
     // A reader of a streamed clip's frames for one voice; nullptr for a decoded clip, or when
@@ -53,13 +60,17 @@ public:
 private:
     AudioClip() = default;
     static std::shared_ptr<AudioClip> Streamed(StreamSource source);
+    static std::shared_ptr<AudioClip> Deferred(StreamSource source);
+    void DecodeDeferred() const;
 
     std::string m_name;
     int m_channels = 1;
     int m_sourceRate = 0;
     int64_t m_frames = 0;
-    std::vector<float> m_samples;
+    mutable std::vector<float> m_samples;
     std::shared_ptr<const StreamSource> m_stream;
+    std::shared_ptr<const StreamSource> m_deferred;  // the file to decode on first use
+    mutable std::once_flag m_decodeOnce;
 };
 
 }  // namespace engine

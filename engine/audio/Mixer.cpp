@@ -49,10 +49,13 @@ VoiceId Mixer::Play(std::shared_ptr<const AudioClip> clip, float volume, bool lo
     v.volume = volume;
     v.loop = loop;
     v.ended = v.clip->Frames() == 0;
-    // With a device the file is opened here rather than on the device's thread.
+    // With a device the file is opened, or a short clip decoded, here rather than on the
+    // device's thread.
     if (HasDevice() && v.clip->IsStreamed()) {
         v.stream = v.clip->OpenStream();
         v.streamOpened = true;
+    } else if (HasDevice()) {
+        v.clip->Samples();
     }
     Guard guard(*this);
     v.id = ++m_nextId;

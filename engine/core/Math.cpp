@@ -10,6 +10,11 @@ Quaternion Quaternion::AngleAxis(float degrees, Vector3 axis) {
 }
 
 Quaternion Quaternion::Euler(Vector3 d) {
+    // A turn about z alone, as every 2D rotation is: the product below comes to this.
+    if (d.x == 0 && d.y == 0) {
+        float half = d.z * kDegToRad * 0.5f;
+        return {0, 0, std::sin(half), std::cos(half)};
+    }
     // Applied as z first, then x, then y: q = qy * qx * qz.
     Quaternion qx = AngleAxis(d.x, {1, 0, 0});
     Quaternion qy = AngleAxis(d.y, {0, 1, 0});

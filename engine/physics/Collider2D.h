@@ -58,6 +58,7 @@ private:
     mutable engine::Bounds m_bounds;
     uint64_t m_shapeVersion = 1;
     bool m_registered = false;
+    size_t m_physicsSlot = 0;  // in Physics2D's list of colliders
 };
 
 namespace detail {

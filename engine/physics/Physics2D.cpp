@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <utility>
 
+#include "engine/core/LiveList.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
 #include "engine/physics/Collider2D.h"
@@ -47,7 +48,8 @@ bool Before(const Entry& a, const Entry& b) {
 }
 
 struct State {
-    std::vector<Collider2D*> colliders;
+    LiveList<Collider2D> live;
+    std::vector<Collider2D*> colliders;  // the live list, compacted at every membership change
     bool membershipDirty = true;
     bool orderDirty = true;
     bool shapesDirty = true;
@@ -194,6 +196,7 @@ void Update() {
     if (!s.membershipDirty && !s.orderDirty && !s.shapesDirty && version == s.seenTransformVersion)
         return;
     bool full = s.membershipDirty || s.orderDirty;
+    if (s.membershipDirty) s.colliders = s.live.Items();
     s.seenTransformVersion = version;
     s.membershipDirty = s.orderDirty = s.shapesDirty = false;
     if (full) {
@@ -337,22 +340,24 @@ void Physics2D::MarkShapesDirty() {
 }
 
 size_t Physics2D::ColliderCount() {
-    return S().colliders.size();
+    return S().live.Count();
 }
 
 void Physics2D::Register(Collider2D& collider) {
     State& s = S();
     collider.m_registered = true;
-    s.colliders.push_back(&collider);
+    s.live.Add(&collider, collider.m_physicsSlot);
     s.membershipDirty = true;
 }
 
 void Physics2D::Unregister(Collider2D& collider) {
     State& s = S();
     collider.m_registered = false;
-    std::erase(s.colliders, &collider);
-    // Entries may point at the leaving collider; drop them now, not at the next query.
-    std::erase_if(s.entries, [&](const Entry& e) { return e.collider == &collider; });
+    s.live.Remove(collider.m_physicsSlot);
+    // Entries and the compacted list may point at the leaving collider; the next query
+    // rebuilds them from the live list.
+    s.colliders.clear();
+    s.entries.clear();
     s.membershipDirty = true;
     s.nx = s.ny = 0;
     s.wide.clear();

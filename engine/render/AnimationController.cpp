@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/LiveList.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
@@ -15,11 +16,16 @@ namespace engine {
 namespace {
 
 struct LiveControllers {
-    std::vector<AnimationController*> list;
+    LiveList<AnimationController> list;
+    // The pass of AdvanceAll under way: the controllers registered when it began, in order;
+    // one destroyed during the pass is nulled here.
+    std::vector<AnimationController*> pass;
+    uint64_t passNumber = 0;
+    bool inPass = false;
 };
 
-std::vector<AnimationController*>& Live() {
-    return Runtime::Get<LiveControllers>().list;
+LiveControllers& Live() {
+    return Runtime::Get<LiveControllers>();
 }
 
 struct PropertyName {
@@ -307,6 +313,14 @@ void AnimationController::Describe(TypeBuilder<AnimationController>& type) {
 }
 
 AnimationController::~AnimationController() {
+    LiveControllers& live = Live();
+    if (live.inPass) {
+        // Its place in the pass: where it was registered when the pass began.
+        size_t at = m_leftPass == live.passNumber ? m_leftSlot
+                    : m_registered                ? m_liveSlot
+                                                  : LiveList<AnimationController>::kNone;
+        if (at < live.pass.size() && live.pass[at] == this) live.pass[at] = nullptr;
+    }
     Unregister();
 }
 
@@ -368,6 +382,8 @@ void AnimationController::Stop() {
 
 void AnimationController::Start(int state) {
     m_current = state;
+    m_length = m_states[state].Length();
+    m_loopStart = 0;
     m_start = Now();
     m_elapsed = 0;
     m_fresh = true;
@@ -502,7 +518,7 @@ bool AnimationController::FireEvents(double from, double to, bool includeFrom) {
 void AnimationController::Advance() {
     if (m_current < 0 || !m_running) return;
     const AnimationState& state = m_states[m_current];
-    double length = state.Length();
+    double length = m_length;
     double elapsed = std::max(0.0, Now() - m_start);
     bool ends = !state.loop || length <= 0;
     // As for tweens: a float length (0.15f is a bit over 0.15) must not cost a frame.
@@ -511,20 +527,46 @@ void AnimationController::Advance() {
     bool fresh = m_fresh;
     m_elapsed = elapsed;
     m_fresh = false;
-    float local = StateTime();
-    Apply(local);
+    Apply(LocalTime());
     if (!m_running || !IsActiveAndEnabled()) return;  // an active track switched it off
-    uint64_t generation = m_generation;
-    Ref<AnimationController> self(this);
-    if (!FireEvents(from, elapsed, fresh)) return;
-    if (!self || m_generation != generation) return;
+    if (!state.events.empty()) {
+        uint64_t generation = m_generation;
+        Ref<AnimationController> self(this);
+        if (!FireEvents(from, elapsed, fresh)) return;
+        if (!self || m_generation != generation) return;
+    }
     if (ends && elapsed >= length) m_running = false;
 }
 
+float AnimationController::LocalTime() {
+    double length = m_length;
+    if (!m_states[m_current].loop || length <= 0)
+        return static_cast<float>(std::min(m_elapsed, length));
+    // fmod(elapsed, length) without its cost in most frames: the start of the loop under way is
+    // a whole number (below 2^28) of float lengths, which a double holds exactly, so the
+    // difference is exact and equals fmod's.
+    if (m_elapsed >= length * 268435456.0) return static_cast<float>(std::fmod(m_elapsed, length));
+    double local = m_elapsed - m_loopStart;
+    if (!(local >= 0 && local < length)) {
+        m_loopStart = m_elapsed - std::fmod(m_elapsed, length);
+        local = m_elapsed - m_loopStart;
+    }
+    return static_cast<float>(local);
+}
+
 void AnimationController::AdvanceAll() {
-    std::vector<Ref<AnimationController>> live(Live().begin(), Live().end());
-    for (auto& c : live)
+    LiveControllers& live = Live();
+    const std::vector<AnimationController*>& now = live.list.Items();
+    // A pass sees the controllers of its start, as a copy: a call from an event may add,
+    // remove or destroy controllers. The copy's storage is kept from frame to frame.
+    live.pass.assign(now.begin(), now.end());
+    ++live.passNumber;
+    live.inPass = true;
+    for (size_t i = 0; i < live.pass.size(); ++i) {
+        AnimationController* c = live.pass[i];
         if (c && c->m_registered && c->IsActiveAndEnabled()) c->Advance();
+    }
+    live.inPass = false;
 }
 
 void AnimationController::SetAnimatedComponent(AnimatedProperty property,
@@ -534,7 +576,7 @@ void AnimationController::SetAnimatedComponent(AnimatedProperty property,
 
 void AnimationController::OnEnabled() {
     if (!m_registered) {
-        Live().push_back(this);
+        Live().list.Add(this, m_liveSlot);
         m_registered = true;
     }
     m_current = -1;
@@ -554,7 +596,12 @@ void AnimationController::OnDisabled() {
 
 void AnimationController::Unregister() {
     if (!m_registered) return;
-    std::erase(Live(), this);
+    LiveControllers& live = Live();
+    if (live.inPass && m_leftPass != live.passNumber) {  // the first time in this pass
+        m_leftPass = live.passNumber;
+        m_leftSlot = m_liveSlot;
+    }
+    live.list.Remove(m_liveSlot);
     m_registered = false;
 }
 

@@ -150,6 +150,8 @@ private:
     bool FireEvents(double from, double to, bool includeFrom);
     bool FireEvent(const AnimationEvent& event);
     double Now() const;
+    // StateTime() while playing, from the cached length.
+    float LocalTime();
     void Unregister();
 
     std::vector<AnimationState> m_states;
@@ -157,11 +159,17 @@ private:
     bool m_unscaledTime = false;
 
     int m_current = -1;
+    double m_length = 0;     // the current state's Length()
+    double m_loopStart = 0;  // where the loop under way began, unwrapped
     double m_start = 0;
     double m_elapsed = 0;  // last advanced time into the state, unwrapped
     bool m_fresh = false;  // not yet advanced since it started: events at 0 are due
     bool m_running = false;
     bool m_registered = false;
+    size_t m_liveSlot = 0;  // in the list of live controllers
+    // Where it left that list during a pass of AdvanceAll, and which pass.
+    size_t m_leftSlot = 0;
+    uint64_t m_leftPass = 0;
     uint64_t m_generation = 0;  // bumped at every start, so events notice a Play they caused
     std::vector<Binding> m_bindings;
     std::vector<std::string> m_warnedEvents;

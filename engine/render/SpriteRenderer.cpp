@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/LiveList.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Physics2D.h"
@@ -11,27 +12,27 @@ namespace engine {
 
 namespace {
 struct LiveSpriteRenderers {
-    std::vector<SpriteRenderer*> list;
+    LiveList<SpriteRenderer> list;
 };
 
-std::vector<SpriteRenderer*>& Registry() {
+LiveList<SpriteRenderer>& Registry() {
     return Runtime::Get<LiveSpriteRenderers>().list;
 }
 }  // namespace
 
 // Colliders on the same object take their query order from this renderer.
 SpriteRenderer::SpriteRenderer() {
-    Registry().push_back(this);
+    Registry().Add(this, m_liveSlot);
     Physics2D::MarkOrderDirty();
 }
 
 SpriteRenderer::~SpriteRenderer() {
-    std::erase(Registry(), this);
+    Registry().Remove(m_liveSlot);
     Physics2D::MarkOrderDirty();
 }
 
 const std::vector<SpriteRenderer*>& SpriteRenderer::All() {
-    return Registry();
+    return Registry().Items();
 }
 
 void SpriteRenderer::Describe(TypeBuilder<SpriteRenderer>& type) {

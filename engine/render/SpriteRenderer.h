@@ -49,6 +49,7 @@ private:
     bool m_flipX = false;
     bool m_flipY = false;
     int m_sortingOrder = 0;
+    size_t m_liveSlot = 0;  // in the list of live renderers
 };
 
 }  // namespace engine

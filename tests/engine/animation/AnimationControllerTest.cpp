@@ -21,12 +21,14 @@ public:
         type.Method("Hit", &Receiver::Hit);
         type.Method("Say", &Receiver::Say);
         type.Method("SwitchToIdle", &Receiver::SwitchToIdle);
+        type.Method("ClearWorld", &Receiver::ClearWorld);
     }
     std::vector<double> hits;
     std::vector<std::string> said;
     void Hit() { hits.push_back(Time::Now()); }
     void Say(std::string s) { said.push_back(std::move(s)); }
     void SwitchToIdle() { GetComponent<AnimationController>()->Play("Idle"); }
+    void ClearWorld() { World::Get().Clear(); }
 };
 
 struct AnimationFixture : ::testing::Test {
@@ -245,4 +247,17 @@ TEST_F(AnimationFixture, SceneDataErrorsNameThePlace) {
         EXPECT_NE(r.ErrorText().find(k.error), std::string::npos) << r.ErrorText();
         EXPECT_NE(r.ErrorText().find("scene.json, object 'panel'"), std::string::npos);
     }
+}
+
+TEST_F(AnimationFixture, AnEventThatDestroysEveryControllerEndsThePassSafely) {
+    // The first controller's event clears the world while the others wait their turn.
+    Make(
+        R"([{ "name": "Go", "length": 1, "events": [{ "time": 0.05, "method": "ClearWorld" }] }])");
+    for (int i = 0; i < 3; ++i) Make(kPop);
+    Engine::Get().Step(0.1);
+    EXPECT_EQ(World::Get().ObjectCount(), 0u);
+    AnimationController& again = Make(kPop);  // the registry works on
+    Steps(10, 0.02);
+    EXPECT_FLOAT_EQ(again.Transform().LocalScale().x, 1.0f);
+    EXPECT_FALSE(again.IsPlaying());
 }

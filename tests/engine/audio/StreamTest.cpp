@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -10,6 +11,7 @@
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/Mixer.h"
+#include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "tests/engine/audio/Playback.h"
 
@@ -180,4 +182,28 @@ TEST_F(Streams, AStreamWhoseFileChangedPlaysWhatIsThereThenSilenceAndKeepsTime) 
         EXPECT_EQ(out[out.size() - 2], 0.0f);
         mixer.StopAll();
     }
+}
+
+// Short clips read their headers at load and their samples on first use: they sound exactly
+// like the same bytes decoded at once, and one whose file went away plays silence of its length.
+TEST_F(Streams, ShortClipsDecodeOnFirstUse) {
+    for (const Format& f : kFormats) {
+        auto bytes = WavFile(f, 0.3);
+        auto loaded = AudioClip::LoadAsset(Write("fx.wav", bytes));
+        ASSERT_TRUE(loaded) << f.what << ": " << loaded.ErrorText();
+        auto atOnce = AudioClip::FromWavBytes(bytes, "fx");
+        ASSERT_TRUE(atOnce) << f.what;
+        EXPECT_FALSE(loaded.Value()->IsStreamed()) << f.what;
+        EXPECT_EQ(loaded.Value()->Frames(), atOnce.Value()->Frames()) << f.what;
+        EXPECT_EQ(FirstDifference(loaded.Value()->Samples(), atOnce.Value()->Samples()), -1)
+            << f.what;
+    }
+    auto gone = AudioClip::LoadAsset(Write("gone.wav", WavFile(kFormats[1], 0.2)));
+    ASSERT_TRUE(gone);
+    fs::remove(dir / "gone.wav");
+    engine::LogCapture log;
+    const std::vector<float>& silence = gone.Value()->Samples();
+    EXPECT_EQ(silence.size(), static_cast<size_t>(gone.Value()->Frames()));
+    EXPECT_TRUE(std::all_of(silence.begin(), silence.end(), [](float s) { return s == 0; }));
+    EXPECT_TRUE(log.ContainsSubstring("gone.wav: cannot be read; it plays as silence"));
 }

@@ -1,0 +1,113 @@
+// Load, clear and one step of a scene of 100, 1,000 and 10,000 objects, each with a box
+// collider, a sprite and a looping animation (the costly registries), so that growth faster
+// than the object count shows as a rising time per object (items_per_second falling).
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/World.h"
+#include "engine/platform/headless/HeadlessBackend.h"
+#include "engine/reflect/TypeRegistry.h"
+#include "engine/scene/Scenes.h"
+#include "engine/storage/Assets.h"
+#include "game/GameTypes.h"
+
+namespace {
+
+std::string MakeScene(int objects) {
+    const std::string components =
+        "\"components\": [ { \"type\": \"BoxCollider2D\", \"size\": [0.2, 0.2] }, "
+        "{ \"type\": \"AnimationController\", \"states\": [ { \"name\": \"Turn\", "
+        "\"length\": 1, \"loop\": true, \"tracks\": [ { \"property\": \"localEulerAngles\", "
+        "\"keys\": [ { \"time\": 0, \"value\": [0, 0, 0] }, "
+        "{ \"time\": 1, \"value\": [0, 0, 360] } ] } ] } ] }, "
+        "{ \"type\": \"SpriteRenderer\", \"sortingOrder\": ";
+    std::string s = "{ \"objects\": [\n";
+    for (int i = 0; i < objects; ++i) {
+        std::string n = std::to_string(i);
+        s.append("  { \"id\": \"o").append(n).append("\", \"name\": \"Item").append(n);
+        s.append("\", \"transform\": { \"position\": [").append(std::to_string(i % 100 * 0.25));
+        s.append(", ").append(std::to_string(i / 100 * 0.25)).append(", 0] }, ");
+        s.append(components).append(std::to_string(i % 5)).append(" } ] }");
+        s.append(i + 1 < objects ? ",\n" : "\n");
+    }
+    return s + "] }\n";
+}
+
+// A runtime over a content folder with one scene per size.
+struct Content {
+    engine::Runtime runtime;
+    engine::HeadlessBackend backend;
+    std::filesystem::path dir;
+    Content() {
+        dir = std::filesystem::temp_directory_path() /
+              ("glimwise-scale-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir / "scenes");
+        std::ofstream(dir / "scenes.json") << "{ \"scenes\": [\"S100\", \"S1000\", \"S10000\"] }";
+        for (int n : {100, 1000, 10000})
+            std::ofstream(dir / ("scenes/S" + std::to_string(n) + ".json")) << MakeScene(n);
+        engine::Log::SetEcho(false);
+        engine::InstallEngineSystems();
+        game::RegisterGameTypes(engine::TypeRegistry::Get());
+        engine::Assets::SetContentRoot(dir.string());
+        engine::Engine::Get().SetBackend(&backend);
+        engine::Scenes::SetBackgroundThreads(false);
+        if (!engine::Scenes::LoadSceneList()) std::abort();
+    }
+    ~Content() {
+        engine::Engine::Get().SetBackend(nullptr);
+        std::filesystem::remove_all(dir);
+    }
+    void Load(benchmark::State& state) {
+        std::string name = "S";
+        name += std::to_string(state.range(0));
+        if (auto r = engine::Scenes::LoadNow(name); !r) state.SkipWithError(r.ErrorText().c_str());
+    }
+    static void Clear() {
+        engine::World::Get().Clear();
+        engine::World::Get().RunDueDestroys();
+    }
+};
+
+void BM_Load(benchmark::State& state) {
+    Content content;
+    for (auto _ : state) {
+        content.Load(state);
+        state.PauseTiming();
+        Content::Clear();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_Load)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+void BM_Clear(benchmark::State& state) {
+    Content content;
+    for (auto _ : state) {
+        state.PauseTiming();
+        content.Load(state);
+        engine::Engine::Get().Step(1.0 / 60);  // first frames: every registry in use
+        state.ResumeTiming();
+        Content::Clear();
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_Clear)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+void BM_Step(benchmark::State& state) {
+    Content content;
+    content.Load(state);
+    engine::Engine::Get().Step(1.0 / 60);
+    for (auto _ : state) engine::Engine::Get().Step(1.0 / 60);
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_Step)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

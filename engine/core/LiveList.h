@@ -1,0 +1,59 @@
+// LiveList: the members of a registry in the order they joined. Leaving is constant time: the
+// member's place is emptied and the list closes up at the next Compact(), so destroying a scene
+// of n objects costs n steps, not n squared. Each member keeps its place in a `size_t` of its
+// own, which the list keeps up to date.
+#pragma once
+#include <cstddef>
+#include <vector>
+
+namespace engine {
+
+template <class T>
+class LiveList {
+public:
+    static constexpr size_t kNone = static_cast<size_t>(-1);
+
+    void Add(T* item, size_t& slot) {
+        slot = m_items.size();
+        m_items.push_back(item);
+        m_slots.push_back(&slot);
+    }
+    // Empties the member's place; nothing when it has none.
+    void Remove(size_t& slot) {
+        if (slot == kNone || slot >= m_items.size()) return;
+        m_items[slot] = nullptr;
+        m_slots[slot] = nullptr;
+        slot = kNone;
+        ++m_holes;
+    }
+    // Closes up the emptied places, keeping the order.
+    void Compact() {
+        if (m_holes == 0) return;
+        size_t out = 0;
+        for (size_t i = 0; i < m_items.size(); ++i) {
+            if (!m_items[i]) continue;
+            m_items[out] = m_items[i];
+            m_slots[out] = m_slots[i];
+            *m_slots[out] = out;
+            ++out;
+        }
+        m_items.resize(out);
+        m_slots.resize(out);
+        m_holes = 0;
+    }
+    // Compacted: every entry is a member.
+    const std::vector<T*>& Items() {
+        Compact();
+        return m_items;
+    }
+    // With emptied places as nulls; places below Size() keep their members until Compact().
+    const std::vector<T*>& Places() const { return m_items; }
+    size_t Count() const { return m_items.size() - m_holes; }
+
+private:
+    std::vector<T*> m_items;
+    std::vector<size_t*> m_slots;
+    size_t m_holes = 0;
+};
+
+}  // namespace engine
