@@ -30,6 +30,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
+#include "engine/platform/DesktopProgram.h"
 #include "engine/platform/RunLimits.h"
 #include "engine/platform/Screen.h"
 #include "engine/platform/headless/HeadlessBackend.h"
@@ -280,7 +281,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", kUsage);
         return Fail(err);
     }
-#ifndef GLIMWISE_WINDOW
+#if !defined(GLIMWISE_WINDOW) && defined(GLIMWISE_WINDOW_PROGRAM)
+    // This program is headless only; a window is the window program's run.
+    if (!o.headless)
+        return Fail("no window could be opened: " +
+                    engine::RunSiblingProgram(GLIMWISE_WINDOW_PROGRAM, argv));
+#elif !defined(GLIMWISE_WINDOW)
     if (!o.headless) return Fail("this build has no window; run with --headless");
 #endif
     engine::Log::SetTraceEnabled(o.trace);
@@ -302,6 +308,8 @@ int main(int argc, char** argv) {
     std::string dataDir = o.dataDir;
 #ifdef GLIMWISE_WINDOW
     if (dataDir.empty()) dataDir = engine::SdlPrefPath();
+#elif defined(GLIMWISE_WINDOW_PROGRAM)
+    if (dataDir.empty()) dataDir = engine::DesktopPrefPath("Glimwise", "Glimwise");  // the same
 #endif
     if (dataDir.empty()) dataDir = engine::Files::DefaultDataDir();
     engine::Files::SetDataDir(dataDir);

@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -221,4 +222,19 @@ TEST_F(Cli, AScriptedButtonClickReachesTheSceneThroughTheUi) {
                                   " --script " + Quote(script) + " " + DataArg());
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_NE(run.output.find(" active Badge true\n"), std::string::npos) << run.output;
+}
+
+// Without --data-dir a headless run keeps its data where a window run does (SDL's per-user
+// folder), though the headless program itself loads no SDL.
+TEST_F(Cli, WithoutADataDirAHeadlessRunUsesTheWindowRunsFolder) {
+    const char* before = std::getenv("XDG_DATA_HOME");
+    std::string saved = before ? before : "";
+    ::setenv("XDG_DATA_HOME", Path("xdg").c_str(), 1);
+    GlimwiseRun run = RunGlimwise("--headless --frames 2");
+    if (before)
+        ::setenv("XDG_DATA_HOME", saved.c_str(), 1);
+    else
+        ::unsetenv("XDG_DATA_HOME");
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_TRUE(fs::exists(Path("xdg/Glimwise/Glimwise/GlobalSettingConfig.json"))) << run.output;
 }
