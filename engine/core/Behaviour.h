@@ -1,7 +1,9 @@
 // Behaviour: a component with a lifecycle, per-frame calls, timed sequences and pointer
 // notifications over its object's collider.
 #pragma once
+#include <cstdint>
 #include <string>
+#include <type_traits>
 
 #include "engine/core/Component.h"
 #include "engine/core/Sequence.h"
@@ -23,6 +25,31 @@ public:
     void CancelCallLater(const std::string& method = {});  // empty: all
 
     bool HasStarted() const { return m_started; }
+
+    // The per-frame calls a behaviour type overrides. The world calls a behaviour each frame
+    // only for those, so the many that keep the empty ones cost nothing per frame; one made
+    // without its type known (NoteFrameCalls not called) gets both.
+    enum FrameCalls : uint8_t { kOnFrame = 1, kOnLateFrame = 2 };
+    template <class T>
+    static constexpr uint8_t FrameCallsOf() {
+        uint8_t calls = 0;
+        // Not found as Behaviour's own (or not accessible from here): T or a base between
+        // declares it.
+        if constexpr (!requires { &T::OnFrame; })
+            calls |= kOnFrame;
+        else if constexpr (!std::is_same_v<decltype(&T::OnFrame), void (Behaviour::*)()>)
+            calls |= kOnFrame;
+        if constexpr (!requires { &T::OnLateFrame; })
+            calls |= kOnLateFrame;
+        else if constexpr (!std::is_same_v<decltype(&T::OnLateFrame), void (Behaviour::*)()>)
+            calls |= kOnLateFrame;
+        return calls;
+    }
+    // Before the behaviour joins an object.
+    template <class T>
+    static void NoteFrameCalls(T& behaviour) {
+        static_cast<Behaviour&>(behaviour).m_frameCalls = FrameCallsOf<T>();
+    }
 
     // Primary press over this object's collider (front-most only), every frame while held,
     // and the release of that press. Called by the pointer router.
@@ -49,6 +76,9 @@ private:
     bool m_started = false;
     bool m_startQueued = false;
     size_t m_index = 0;  // in the world's behaviour list
+    uint8_t m_frameCalls = kOnFrame | kOnLateFrame;
+    size_t m_frameIndex = 0;  // in the world's lists of OnFrame and OnLateFrame callers
+    size_t m_lateIndex = 0;
 };
 
 }  // namespace engine

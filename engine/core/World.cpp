@@ -66,6 +66,14 @@ void World::OnComponentAdded(SceneObject& object, Component& component) {
     if (!b) return;
     b->m_index = m_behaviours.size();
     m_behaviours.push_back(b);
+    if (b->m_frameCalls & Behaviour::kOnFrame) {
+        b->m_frameIndex = m_frameBehaviours.size();
+        m_frameBehaviours.push_back(b);
+    }
+    if (b->m_frameCalls & Behaviour::kOnLateFrame) {
+        b->m_lateIndex = m_lateBehaviours.size();
+        m_lateBehaviours.push_back(b);
+    }
     if (!object.m_built || !object.m_activeInHierarchy || object.IsDestroying()) return;
     Ref<Behaviour> ref(b);
     b->m_created = true;
@@ -187,17 +195,17 @@ void World::RunFirstFrames() {
 }
 
 void World::RunFrame() {
-    size_t n = m_behaviours.size();
+    size_t n = m_frameBehaviours.size();
     for (size_t i = 0; i < n; ++i) {
-        Behaviour* b = m_behaviours[i];
+        Behaviour* b = m_frameBehaviours[i];
         if (b && b->m_live && b->m_started) b->OnFrame();
     }
 }
 
 void World::RunLateFrame() {
-    size_t n = m_behaviours.size();
+    size_t n = m_lateBehaviours.size();
     for (size_t i = 0; i < n; ++i) {
-        Behaviour* b = m_behaviours[i];
+        Behaviour* b = m_lateBehaviours[i];
         if (b && b->m_live && b->m_started) b->OnLateFrame();
     }
 }
@@ -333,9 +341,7 @@ void World::Detach(SceneObject& object) {
 void World::Free(SceneObject& object) {
     for (auto& c : object.m_components) {
         c->MarkDestroyed();
-        if (auto* b = dynamic_cast<Behaviour*>(c.get()))
-            if (b->m_index < m_behaviours.size() && m_behaviours[b->m_index] == b)
-                m_behaviours[b->m_index] = nullptr;
+        if (auto* b = dynamic_cast<Behaviour*>(c.get())) Unlist(*b);
     }
     object.MarkDestroyed();
     size_t slot = object.m_slot;
@@ -357,8 +363,7 @@ void World::DestroyComponentNow(Component& component) {
         }
         if (ref && b->m_created) b->OnDestroyed();
         if (!ref) return;
-        if (b->m_index < m_behaviours.size() && m_behaviours[b->m_index] == b)
-            m_behaviours[b->m_index] = nullptr;
+        Unlist(*b);
     }
     auto& comps = o.m_components;
     for (auto it = comps.begin(); it != comps.end(); ++it)
@@ -380,6 +385,26 @@ void World::Compact() {
         std::erase(m_behaviours, nullptr);
         for (size_t i = 0; i < m_behaviours.size(); ++i) m_behaviours[i]->m_index = i;
     }
+    if (std::find(m_frameBehaviours.begin(), m_frameBehaviours.end(), nullptr) !=
+        m_frameBehaviours.end()) {
+        std::erase(m_frameBehaviours, nullptr);
+        for (size_t i = 0; i < m_frameBehaviours.size(); ++i)
+            m_frameBehaviours[i]->m_frameIndex = i;
+    }
+    if (std::find(m_lateBehaviours.begin(), m_lateBehaviours.end(), nullptr) !=
+        m_lateBehaviours.end()) {
+        std::erase(m_lateBehaviours, nullptr);
+        for (size_t i = 0; i < m_lateBehaviours.size(); ++i) m_lateBehaviours[i]->m_lateIndex = i;
+    }
+}
+
+void World::Unlist(Behaviour& b) {
+    auto drop = [&](std::vector<Behaviour*>& list, size_t at) {
+        if (at < list.size() && list[at] == &b) list[at] = nullptr;
+    };
+    drop(m_behaviours, b.m_index);
+    drop(m_frameBehaviours, b.m_frameIndex);
+    drop(m_lateBehaviours, b.m_lateIndex);
 }
 
 // ---- lookup -------------------------------------------------------------------------

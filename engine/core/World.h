@@ -112,9 +112,12 @@ private:
     void Detach(SceneObject& object);
     void Free(SceneObject& object);
     void DestroyComponentNow(Component& component);
+    void Unlist(Behaviour& b);
 
     std::vector<std::unique_ptr<SceneObject>> m_objects;  // creation order; null once destroyed
     std::vector<Behaviour*> m_behaviours;                 // creation order; null once destroyed
+    // The behaviours with an OnFrame, an OnLateFrame: the same order, null once destroyed.
+    std::vector<Behaviour*> m_frameBehaviours, m_lateBehaviours;
     std::vector<Ref<Behaviour>> m_startQueue;
     Scheduler m_scheduler;
     DestroyQueue m_destroys;

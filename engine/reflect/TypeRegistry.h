@@ -6,6 +6,7 @@
 #include <typeindex>
 #include <unordered_map>
 
+#include "engine/core/Behaviour.h"
 #include "engine/core/EventList.h"
 #include "engine/core/MethodDirectory.h"
 #include "engine/reflect/TypeBuilder.h"
@@ -23,7 +24,11 @@ public:
         TypeInfo info = TypeInfoOf<T>();
         info.name = name;
         info.isComponent = true;
-        info.create = [] { return std::unique_ptr<Component>(new T()); };
+        info.create = [] {
+            auto* component = new T();
+            if constexpr (std::is_base_of_v<Behaviour, T>) Behaviour::NoteFrameCalls(*component);
+            return std::unique_ptr<Component>(component);
+        };
         info.fromComponent = [](Component* c) -> void* { return dynamic_cast<T*>(c); };
         AddInfo(std::move(info));
     }
