@@ -37,6 +37,11 @@
 #include "engine/platform/headless/ScriptRunner.h"
 #include "engine/reflect/TypeRegistry.h"
 #include "engine/scene/Scenes.h"
+#include "engine/sdk/AdProfile.h"
+#include "engine/sdk/AdUnitSettings.h"
+#include "engine/sdk/AdsStandIn.h"
+#include "engine/sdk/ConsentProfile.h"
+#include "engine/sdk/ConsentStandIn.h"
 #include "engine/storage/Assets.h"
 #include "engine/storage/Files.h"
 #include "game/GameTypes.h"
@@ -317,11 +322,29 @@ int main(int argc, char** argv) {
 
     engine::InstallEngineSystems();
     game::RegisterGameTypes(engine::TypeRegistry::Get());
-    // FIXME: hand the profiles to the advert and consent stand-ins once they exist.
-    if (!o.ads.empty())
-        engine::Log::Warning("--ads " + o.ads + ": no advert stand-in reads it yet");
-    if (!o.consent.empty())
-        engine::Log::Warning("--consent " + o.consent + ": no consent stand-in reads it yet");
+    // The platform SDKs' stand-ins: in a window the player answers adverts and the consent
+    // form; headless, the profiles' viewer and the script do.
+    engine::AdProfile adProfile;
+    if (!o.ads.empty()) {
+        auto loaded = engine::AdProfile::Load(o.ads);
+        if (!loaded) return Fail(loaded.ErrorText());
+        adProfile = loaded.Value();
+    }
+    engine::ConsentProfile consentProfile;
+    if (!o.consent.empty()) {
+        auto loaded = engine::ConsentProfile::Load(o.consent);
+        if (!loaded) return Fail(loaded.ErrorText());
+        consentProfile = loaded.Value();
+    }
+    engine::Ads::Install(std::make_unique<engine::AdsStandIn>(adProfile, !o.headless));
+    engine::Consent::Install(std::make_unique<engine::ConsentStandIn>(consentProfile, !o.headless));
+    if (const std::string settings =
+            engine::Files::Join(o.content, engine::AdUnitSettings::kFileName);
+        engine::Files::Exists(settings)) {
+        auto ids = engine::AdUnitSettings::Load(settings);
+        if (!ids) return Fail(ids.ErrorText());
+        engine::Ads::SetUnitIds(ids.Value());
+    }
 
     // The script is checked whole before anything runs.
     std::unique_ptr<engine::ScriptRunner> script;

@@ -18,6 +18,7 @@
 #include "engine/render/Curve.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/scene/Scenes.h"
+#include "engine/sdk/SdkOverlay.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -87,6 +88,8 @@ void InstallEngineSystems() {
     [[maybe_unused]] Engine& engine = Engine::Get();
     // -- input and pointer routing hooks --
     engine.AddHook(FramePhase::Input, [] { Input::BeginFrame(); });
+    // An advert or consent form on top takes the pointer before the game sees it.
+    engine.AddHook(FramePhase::Input, [] { SdkOverlay::HandleInput(); });
     engine.AddHook(FramePhase::Pointer, [] { PointerRouter::Route(); });
     // -- ui hooks --
     PointerRouter::SetUiRaycaster([](Vector2 screen) { return UiRaycaster::Raycast(screen); });
@@ -98,6 +101,8 @@ void InstallEngineSystems() {
     engine.AddHook(FramePhase::Advance, [] { Mixer::Get().Advance(Time::UnscaledDelta()); });
     // -- scene loading hook --
     engine.AddHook(FramePhase::EndOfFrame, [] { Scenes::RunPendingLoad(); });
+    // -- platform SDK stand-ins: their timers, and callbacks handed to the next frame --
+    engine.AddHook(FramePhase::EndOfFrame, [] { SdkOverlay::Advance(); });
 }
 
 }  // namespace engine

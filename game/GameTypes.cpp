@@ -2,7 +2,11 @@
 #include "game/GameTypes.h"
 
 #include "engine/reflect/TypeRegistry.h"
+#include "game/ads/BannerScript.h"
+#include "game/ads/GDPR.h"
+#include "game/ads/InterstitialScript.h"
 #include "game/ads/RewardButtonHandler.h"
+#include "game/ads/RewardScript.h"
 #include "game/camera/CameraView2D.h"
 #include "game/camera/CameraView3D.h"
 #include "game/camera/FitCameraToFixedSprite.h"
@@ -106,6 +110,10 @@ void RegisterGameTypes(engine::TypeRegistry& registry) {
     registry.Add<HintOverlayMask>("HintOverlayMask");
     // -- ads --
     registry.Add<RewardButtonHandler>("RewardButtonHandler");
+    registry.Add<RewardScript>("RewardScript");
+    registry.Add<InterstitialScript>("InterstitialScript");
+    registry.Add<BannerScript>("BannerScript");
+    registry.Add<GDPR>("GDPR");
     // -- camera --
     registry.Add<CameraView3D>("CameraView3D");
     // -- drag and drop --

@@ -240,6 +240,15 @@ void Input::BeginFrame() {
     }
 }
 
+void Input::Withhold() {
+    State& s = S();
+    for (auto& b : s.buttons) b = {};
+    s.moved = {};
+    s.axis = {};
+    s.wheel = 0;
+    s.touches.clear();
+}
+
 bool Input::HasQueuedEvents() {
     return !S().queue.empty();
 }

@@ -57,6 +57,10 @@ public:
 
     static void BeginFrame();
     static bool HasQueuedEvents();
+    // This frame reads as no input at all, and nothing is held: the platform's own screen (a
+    // full-screen advert, a consent form) took the pointer. Later events of a press that was
+    // withheld are dropped, so the game never sees half of it.
+    static void Withhold();
 };
 
 }  // namespace engine

@@ -1,7 +1,7 @@
 #include "game/ads/RewardButtonHandler.h"
 
-#include "engine/core/Log.h"
 #include "engine/reflect/TypeBuilder.h"
+#include "game/ads/RewardScript.h"
 #include "game/hints/HintManager.h"
 #include "game/services/AudioManager.h"
 
@@ -15,12 +15,10 @@ void RewardButtonHandler::Describe(engine::TypeBuilder<RewardButtonHandler>& typ
 }
 
 void RewardButtonHandler::OnRewardButtonPressed() {
-    ShowRewardedAd();
+    RewardScript* reward = RewardScript::Instance();
+    if (!reward) return;  // no controller: not even the sound
+    reward->ShowRewardedAd();
     if (AudioManager* audio = AudioManager::Instance()) audio->PlayFx("click", clickClip);
-}
-
-void RewardButtonHandler::ShowRewardedAd() {
-    engine::Log::Info("Rewarded ad not ready");  // the popup stays open
 }
 
 void RewardButtonHandler::OnHideRewardPopup() {

@@ -17,11 +17,6 @@ public:
 
     void OnRewardButtonPressed();
     void OnHideRewardPopup();
-
-private:
-    // FIXME: stands in for RewardScript::ShowRewardedAd until the rewarded controller
-    // exists; no advert is ever loaded, so it answers as the controller does without one.
-    void ShowRewardedAd();
 };
 
 }  // namespace game

@@ -141,24 +141,6 @@ Result<int> ButtonArg(const std::string& s) {
     return MakeError("'" + s + "' is not a pointer button (0, 1, 2, left, right or middle)");
 }
 
-ScriptCommand OneOfWords(std::vector<std::string> words, std::string what) {
-    ScriptCommand c;
-    c.check = [words](const ScriptLine& line) -> Result<void> {
-        std::string all;
-        for (auto& w : words) all += (all.empty() ? "" : "|") + w;
-        if (line.args.size() != 1) return MakeError("usage: " + line.command + " " + all);
-        for (auto& w : words)
-            if (line.args[0] == w) return {};
-        return MakeError("'" + line.args[0] + "' is not one of " + all);
-    };
-    c.run = [what](const ScriptLine& line, ScriptRunner& runner) -> Result<void> {
-        Log::Warning(runner.Where(line) + ": '" + line.command + " " + line.args[0] +
-                     "' ignored: " + what);
-        return {};
-    };
-    return c;
-}
-
 Result<void> NeedName(const ScriptLine& line) {
     if (line.rest.empty()) return MakeError("usage: " + line.command + " NAME");
     return {};
@@ -358,9 +340,6 @@ void RegisterBuiltinScriptCommands() {
                               Clock::Advance(Value(l, 0, kClockSeconds));
                               return {};
                           }});
-    add("ad",
-        OneOfWords({"reward", "close", "click", "fail-show"}, "no advert stand-in is running"));
-    add("consent", OneOfWords({"accept", "decline"}, "no consent stand-in is running"));
     add("quit", {[](const ScriptLine& l) -> Result<void> {
                      if (!l.args.empty()) return MakeError("quit takes no argument");
                      return {};
@@ -369,6 +348,7 @@ void RegisterBuiltinScriptCommands() {
                      r.RequestQuit();
                      return {};
                  }});
+    RegisterSdkScriptCommands();
 }
 
 }  // namespace engine

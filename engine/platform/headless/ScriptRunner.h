@@ -5,8 +5,8 @@
 // holds at most RunLimits::kMaxScriptBytes and reaches at most a day of game time, and
 // every number of a command is finite and within its RunLimits range.
 //
-// Commands live in a table: modules register their own (the ad and consent stand-ins
-// replace the "ad" and "consent" entries, which only warn until then).
+// Commands live in a table: modules register their own (SdkScriptCommands.cpp: "ad" and
+// "consent" for the stand-in SDKs).
 #pragma once
 #include <functional>
 #include <map>
@@ -81,5 +81,6 @@ private:
 
 // Registers the built-in commands; the runtime's command table does so when it is made.
 void RegisterBuiltinScriptCommands();
+void RegisterSdkScriptCommands();
 
 }  // namespace engine
