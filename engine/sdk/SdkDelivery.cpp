@@ -26,8 +26,12 @@ State& S() {
 }  // namespace
 
 void SdkDelivery::After(double seconds, std::function<void()> work) {
+    if (!(seconds > 0)) {
+        MainThread::Post(std::move(work));  // the start of the next frame
+        return;
+    }
     State& s = S();
-    s.pending.push_back({Time::UnscaledNow() + std::max(0.0, seconds), s.next++, std::move(work)});
+    s.pending.push_back({Time::UnscaledNow() + seconds, s.next++, std::move(work)});
 }
 
 void SdkDelivery::Advance() {

@@ -6,6 +6,7 @@
 #include <unordered_set>
 
 #include "engine/platform/sdl/SdlGeometryBatch.h"
+#include "engine/platform/sdl/SdlSdkOverlay.h"
 #include "engine/platform/sdl/SdlTextCache.h"
 #include "engine/platform/sdl/SdlTextureCache.h"
 #include "engine/platform/sdl/SdlUiPass.h"
@@ -31,7 +32,8 @@ SdlPainter::SdlPainter(SDL_Renderer* renderer)
       m_text(std::make_unique<SdlTextCache>(renderer)),
       m_world(std::make_unique<SdlWorldPass>(*m_batch, *m_textures)),
       m_ui(std::make_unique<SdlUiPass>(*m_batch, *m_textures, *m_text,
-                                       IsSoftware(renderer) ? renderer : nullptr)) {}
+                                       IsSoftware(renderer) ? renderer : nullptr)),
+      m_sdk(std::make_unique<SdlSdkOverlay>(renderer, *m_batch)) {}
 
 SdlPainter::~SdlPainter() = default;
 
@@ -56,6 +58,8 @@ void SdlPainter::Draw() {
     SDL_RenderClear(m_renderer);
     if (camera) m_world->Draw(*camera);
     m_ui->Draw();
+    m_batch->SetClip(nullptr);
+    m_sdk->Draw();  // the platform's own screens cover the game and its UI
     m_batch->Flush();
     m_textures->EndFrame();
 }

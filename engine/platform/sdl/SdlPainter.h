@@ -10,6 +10,7 @@ struct SDL_Renderer;
 namespace engine {
 
 class SdlGeometryBatch;
+class SdlSdkOverlay;
 class SdlTextCache;
 class SdlTextureCache;
 class SdlUiPass;
@@ -33,6 +34,7 @@ private:
     std::unique_ptr<SdlTextCache> m_text;
     std::unique_ptr<SdlWorldPass> m_world;
     std::unique_ptr<SdlUiPass> m_ui;
+    std::unique_ptr<SdlSdkOverlay> m_sdk;
     uint64_t m_assetReleases = 0;
 };
 

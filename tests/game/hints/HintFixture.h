@@ -30,6 +30,8 @@ protected:
 
     // Fields of the hint manager (JSON pairs without braces) put after the defaults.
     std::string managerFields;
+    // More objects (JSON objects, each with a leading comma) at the end of the scene.
+    std::string extraObjects;
 
     // The stage's text.
     std::string SceneText() const {
@@ -115,7 +117,10 @@ protected:
             t += ", ";
             t += managerFields;
         }
-        t += "}]}]}";
+        t += R"(}]}, {"id": "rewardAds", "name": "RewardScript", "components": [
+              {"type": "RewardScript"}]})";
+        t += extraObjects;
+        t += "]}";
         return t;
     }
 
