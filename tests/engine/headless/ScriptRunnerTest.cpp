@@ -7,6 +7,7 @@
 #include "engine/platform/Screen.h"
 #include "engine/platform/headless/HeadlessBackend.h"
 #include "engine/platform/headless/ScriptRunner.h"
+#include "engine/sdk/ConsentSdk.h"
 #include "engine/ui/Slider.h"
 #include "support/Probe.h"
 #include "support/SceneFixture.h"
@@ -149,11 +150,17 @@ TEST_F(Script, PinchSpreadsTwoTouchesApart) {
     EXPECT_EQ(Input::TouchCount(), 0);
 }
 
-TEST_F(Script, StandInCommandsWarnUntilAModuleRegistersThem) {
-    Use("0 ad reward\n0 consent decline\n");
+TEST_F(Script, StandInCommandsActOnTheStandInsAndModulesMayReplaceThem) {
+    // No stand-in, or nothing on screen to act on: the run ends naming the line.
+    Use("0 ad fail-show\n");
     scene.Step();
-    EXPECT_TRUE(scene.Log().ContainsSubstring("test.script:1: 'ad reward' ignored"));
-    EXPECT_TRUE(scene.Log().ContainsSubstring("test.script:2: 'consent decline' ignored"));
+    ASSERT_TRUE(runner->Failure());
+    EXPECT_EQ(*runner->Failure(), "test.script:1: ad: no advert stand-in is running");
+    (void)engine::Consent::Sdk();  // the default stand-in, which shows no form
+    Use("0 consent decline\n");
+    scene.Step();
+    ASSERT_TRUE(runner->Failure());
+    EXPECT_EQ(*runner->Failure(), "test.script:1: consent: no consent form is on screen");
 
     std::vector<std::string> seen;
     ScriptCommand previous = *ScriptRunner::FindCommand("ad");
