@@ -34,9 +34,15 @@ Result<ConsentState> ConsentState::Parse(std::string_view text, const std::strin
 }
 
 std::string ConsentState::ToJson() const {
-    if (choice == ConsentChoice::None) return "{}\n";
-    return std::string("{ \"version\": 1, \"consent\": \"") +
-           (choice == ConsentChoice::Accepted ? "accepted" : "declined") + "\" }\n";
+    switch (choice) {
+        case ConsentChoice::Accepted:
+            return "{ \"version\": 1, \"consent\": \"accepted\" }\n";
+        case ConsentChoice::Declined:
+            return "{ \"version\": 1, \"consent\": \"declined\" }\n";
+        case ConsentChoice::None:
+            break;
+    }
+    return "{}\n";
 }
 
 std::string ConsentState::Path() {
@@ -51,18 +57,26 @@ ConsentState ConsentState::Read() {
     auto parsed = text ? Parse(text.Value(), path) : Result<ConsentState>(text.TakeError());
     if (parsed) return parsed.Value();
     auto aside = Files::SetAside(path);
-    Log::Error(std::string(kFileName) + " could not be read (" + parsed.ErrorText() + "); " +
-               (aside ? "kept it as " + std::filesystem::path(aside.Value()).filename().string()
-                      : aside.ErrorText()) +
-               "; consent will be asked again");
+    std::string message = kFileName;
+    message += " could not be read (";
+    message += parsed.ErrorText();
+    message += "); ";
+    message += aside ? "kept it as " + std::filesystem::path(aside.Value()).filename().string()
+                     : aside.ErrorText();
+    message += "; consent will be asked again";
+    Log::Error(message);
     return {};
 }
 
 bool ConsentState::Write() const {
     if (Files::DataDir().empty()) return true;  // a run without storage keeps it in memory
     auto written = Files::WriteAtomic(Path(), ToJson());
-    if (!written)
-        Log::Error(std::string(kFileName) + " could not be written: " + written.ErrorText());
+    if (!written) {
+        std::string message = kFileName;
+        message += " could not be written: ";
+        message += written.ErrorText();
+        Log::Error(message);
+    }
     return written.Ok();
 }
 
