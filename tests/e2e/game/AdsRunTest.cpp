@@ -2,6 +2,8 @@
 // consent start-up, the rewarded refill of the hints, load retries, and bad profiles.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -138,6 +140,65 @@ TEST_F(AdsRun, AFailedLoadIsRetriedEveryThirtySecondsNoFaster) {
                     "Message: No fill."),
               4);
     EXPECT_EQ(Count(run, "[info] Loading banner Ad!!"), 1);  // the next screen tries again
+}
+
+TEST_F(AdsRun, EveryScreenGetsAFreshBannerAndOneBannerStays) {
+    // A copy of the content with two screens that lead to each other.
+    const std::string content = Path("content");
+    std::filesystem::copy(GLIMWISE_BUILT_CONTENT, content,
+                          std::filesystem::copy_options::recursive);
+    Write("content/scenes.json", R"({"scenes": ["Home", "Away"]})");
+    auto screen = [](const std::string& to, bool startUp) {
+        std::string s = R"({"objects": [
+            {"id": "cam", "name": "Main Camera", "transform": {"position": [0, 0, -10]},
+             "components": [{"type": "Camera", "main": true, "orthographic": true, "size": 5}]},
+            {"id": "canvas", "name": "Canvas", "components": [{"type": "Canvas"}]},
+            {"id": "go", "name": "GoButton", "parent": "canvas", "components": [
+              {"type": "LayoutRect", "sizeDelta": [200, 80]}, {"type": "UIImage"},
+              {"type": "SceneLink", "sceneName": ")" +
+                        to + R"("},
+              {"type": "Button", "onClick": [{"target": {"ref": "go", "component": "SceneLink"},
+                "method": "Open"}]}]},
+            {"id": "banner", "name": "BannerScript", "components": [{"type": "BannerScript"}]})";
+        if (startUp) s += R"(, {"id": "gdpr", "name": "GDPR", "components": [{"type": "GDPR"}]})";
+        return s + "]}";
+    };
+    Write("content/scenes/Home.json", screen("Away", true));
+    Write("content/scenes/Away.json", screen("Home", false));
+    GlimwiseRun run = RunGlimwise(
+        "--headless --content " + Quote(content) + " " + DataArg() + " --trace --script " +
+        Quote(Write("run.script",
+                    "2 click-button GoButton\n"
+                    "+2 click-button GoButton\n+2 click-button GoButton\n+2 quit\n")));
+    ASSERT_EQ(run.status, 0) << run.output;
+    const std::vector<std::string> pair = {"[info] Destroying banner Ad\n",
+                                           "[info] Creating banner view\n",
+                                           "[info] Loading banner Ad!!\n"};
+    // The start; one per screen change (three); and the start-up again on the way back home,
+    // which subscribes no second replacement for the next change.
+    EXPECT_EQ(Count(run, pair[0]), 4);
+    EXPECT_EQ(Count(run, pair[1]), 5);
+    size_t from = run.output.find("scene-loaded Away");
+    ASSERT_NE(from, std::string::npos);
+    for (int load = 0; load < 2; ++load) {
+        for (const std::string& line : pair) {
+            size_t at = run.output.find(line, from);
+            ASSERT_NE(at, std::string::npos) << line;
+            from = at;
+        }
+    }
+    // Every banner but the last was destroyed before the next: one stays on screen.
+    EXPECT_EQ(run.Events("ad", "create banner").size(), 5u);
+    auto traces = run.traces;
+    int onScreen = 0, most = 0;
+    for (auto& t : traces) {
+        if (t.event != "ad") continue;
+        if (t.args.rfind("create banner", 0) == 0) ++onScreen;
+        if (t.args.rfind("destroy banner", 0) == 0) --onScreen;
+        most = std::max(most, onScreen);
+    }
+    EXPECT_EQ(most, 1);
+    EXPECT_TRUE(run.Has("[info] Banner view loaded an ad"));
 }
 
 TEST_F(AdsRun, ABadProfileExitsTwoNamingTheFileAndThePath) {
