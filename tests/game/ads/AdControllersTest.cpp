@@ -123,6 +123,11 @@ TEST_F(AdsTest, ARewardedAdvertClosedEarlyPaysNothingAndStillRefills) {
     OpenRewardPopup();
     m_scene.TapObject("RewardButton");
     m_scene.StepSeconds(0.5);
+    // The advert covers the game: a tap on the popup's close button does not reach it.
+    m_scene.TapObject("CloseButton");
+    m_scene.Step();
+    EXPECT_TRUE(Active("RewardPopup"));
+    EXPECT_EQ(Fx("close"), 0);
     ASSERT_TRUE(Ads().CloseShowing().Ok());
     m_scene.StepSeconds(3);
     EXPECT_EQ(Count("Give reward to player !!"), 0);
