@@ -1,6 +1,7 @@
 // The consent start-up and the three advert controllers on the stand-in SDKs.
 #include <gtest/gtest.h>
 
+#include "engine/core/MainThread.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/scene/Scenes.h"
@@ -186,7 +187,7 @@ TEST_F(AdsTest, CallbacksComeInALaterFrameNeverInsideTheCall) {
     EXPECT_TRUE(m_scene.LogHas(LogLevel::Info, "Rewarded ad full screen content opened."));
 }
 
-TEST_F(AdsTest, AnInterstitialHandsTheNavigationBackOnCloseOnFailureAndAfterATimeout) {
+TEST_F(AdsTest, AnInterstitialHandsTheNavigationBackOnCloseAndOnFailure) {
     Install(kQuick);
     LoadWithAds();
     m_scene.StepSeconds(0.5);
@@ -221,6 +222,49 @@ TEST_F(AdsTest, AnInterstitialHandsTheNavigationBackOnCloseOnFailureAndAfterATim
     inter.ShowInterstitialAd();
     EXPECT_TRUE(m_scene.LogHas(LogLevel::Info, "Ad not ready → skip"));
     EXPECT_EQ(runs, 2);
+}
+
+// An SDK whose interstitial never says whether it opened.
+class SilentInterstitial final : public engine::InterstitialAd {
+public:
+    bool CanShowAd() const override { return !shown; }
+    void Show() override { shown = true; }
+    void Destroy() override {}
+    std::optional<engine::ResponseInfo> GetResponseInfo() const override { return {}; }
+    bool shown = false;
+};
+class SilentSdk final : public engine::AdsSdk {
+public:
+    void Initialize(std::function<void(const engine::InitializationStatus&)>) override {}
+    void LoadInterstitialAd(const std::string&, const engine::AdRequest&,
+                            engine::AdLoadCallback<engine::InterstitialAd> done) override {
+        engine::MainThread::Post(
+            [done] { done(std::make_shared<SilentInterstitial>(), std::nullopt); });
+    }
+    void LoadRewardedAd(const std::string&, const engine::AdRequest&,
+                        engine::AdLoadCallback<engine::RewardedAd>) override {}
+    std::shared_ptr<engine::BannerView> CreateBannerView(const std::string&, engine::AdSize,
+                                                         engine::AdPosition) override {
+        return nullptr;
+    }
+};
+
+TEST_F(AdsTest, AnInterstitialThatNeverOpensHandsTheNavigationBackAfterFiveSeconds) {
+    engine::Ads::Install(std::make_unique<SilentSdk>());
+    LoadWithAds(false);
+    auto& inter = *game::InterstitialScript::Instance();
+    inter.LoadInterstitialAd();
+    m_scene.Step();
+    int runs = 0;
+    inter.SetInterCounter(Hints(), [&runs] { ++runs; });
+    ASSERT_TRUE(inter.IsReady());
+    inter.ShowInterstitialAd();
+    m_scene.StepSeconds(4.9);
+    EXPECT_EQ(runs, 0);
+    m_scene.StepSeconds(0.2);
+    EXPECT_EQ(runs, 1);
+    m_scene.StepSeconds(6);
+    EXPECT_EQ(runs, 1);
 }
 
 TEST_F(AdsTest, AnInterstitialClosedAfterItsNavigationWasUnloadedTouchesNothing) {
