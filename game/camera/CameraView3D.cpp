@@ -9,6 +9,24 @@
 
 namespace game {
 
+namespace {
+
+// Touches that are down this frame: began, moved or held, not ending.
+int TouchesDown(engine::Touch* first, engine::Touch* second) {
+    int n = 0;
+    for (int i = 0; i < engine::Input::TouchCount(); ++i) {
+        engine::Touch t = engine::Input::GetTouch(i);
+        if (t.phase == engine::TouchPhase::Ended || t.phase == engine::TouchPhase::Canceled)
+            continue;
+        if (n == 0) *first = t;
+        if (n == 1) *second = t;
+        ++n;
+    }
+    return n;
+}
+
+}  // namespace
+
 void CameraView3D::Describe(engine::TypeBuilder<CameraView3D>& type) {
     type.Field("initialX", &CameraView3D::initialX);
     type.Field("initialY", &CameraView3D::initialY);
@@ -25,6 +43,10 @@ void CameraView3D::Describe(engine::TypeBuilder<CameraView3D>& type) {
     type.Field("isPan", &CameraView3D::isPan);
     type.Field("isPanReturn", &CameraView3D::isPanReturn);
     type.Field("panSpeed", &CameraView3D::panSpeed);
+    type.Field("EnableTouchGestures", &CameraView3D::EnableTouchGestures);
+    type.Field("touchOrbitSpeed", &CameraView3D::touchOrbitSpeed);
+    type.Field("touchZoomSpeed", &CameraView3D::touchZoomSpeed);
+    type.Field("touchPanSpeed", &CameraView3D::touchPanSpeed);
     type.Field("StopCamera", &CameraView3D::StopCamera);
     type.Method("SetStopCamera", &CameraView3D::SetStopCamera);
 }
@@ -66,7 +88,64 @@ void CameraView3D::OnLateFrame() {
     if (StopCamera || !orbitTarget) return;
     ZoomCamera();
     PanCamera();
-    OrbitCamera();
+    // The first finger also drives the primary button; its orbit belongs to the gestures.
+    if (EnableTouchGestures &&
+        (engine::Input::TouchCount() > 0 || _touchGesture != TouchGesture::None))
+        TouchGestures();
+    else
+        OrbitCamera();
+}
+
+void CameraView3D::TouchGestures() {
+    engine::Touch a, b;
+    const int down = TouchesDown(&a, &b);
+    if (_touchGesture == TouchGesture::TwoFingers && down < 2 && _touchPanned) {
+        _touchPanned = false;
+        if (isPanReturn) {
+            orbitTarget->SetPosition(orbitTargetInitialPosition);
+            UpdateCameraDistance(false);
+        }
+    }
+    if (down == 0) {
+        _touchGesture = TouchGesture::None;
+        return;
+    }
+    if (_touchGesture == TouchGesture::None) {
+        _touchGesture = TouchGesture::Orbit;
+        _touchBlocked = _pressOnUi[0];
+    }
+    // A piece claims its press from its own press notification, so test on every frame.
+    if (engine::PointerRouter::IsPressClaimed()) _touchBlocked = true;
+    if (_touchBlocked) return;
+    if (down == 1) {
+        // Lifting one of two fingers leaves the view where the pinch put it.
+        if (_touchGesture != TouchGesture::Orbit || !isOrbit) return;
+        _cameraX = ClampAngle(_cameraX + a.deltaPosition.x * touchOrbitSpeed, xMinLimit, xMaxLimit);
+        _cameraY = ClampAngle(_cameraY - a.deltaPosition.y * touchOrbitSpeed, yMinLimit, yMaxLimit);
+        UpdateCameraDistance(true);
+        return;
+    }
+    if (_touchGesture != TouchGesture::TwoFingers) {
+        _touchGesture = TouchGesture::TwoFingers;
+        engine::PointerRouter::CancelPress(0);  // a pinch is no tap on what lies below
+    }
+    if (isZoom) {
+        const float before =
+            engine::Vector2::Distance(a.position - a.deltaPosition, b.position - b.deltaPosition);
+        distance -= (engine::Vector2::Distance(a.position, b.position) - before) * touchZoomSpeed;
+    }
+    const engine::Vector2 moved = (a.deltaPosition + b.deltaPosition) * 0.5f;
+    if (isPan && (moved.x != 0 || moved.y != 0)) {
+        engine::Vector3 right = Transform().Right();
+        engine::Vector3 forward = Transform().Forward();
+        right.y = 0;
+        forward.y = 0;
+        const float mx = moved.x * touchPanSpeed, my = moved.y * touchPanSpeed;
+        orbitTarget->SetPosition(orbitTarget->Position() - right * (mx * panSpeed) -
+                                 forward * (my * panSpeed));
+        _touchPanned = true;
+    }
+    UpdateCameraDistance(false);  // clamps a pinch to the distance limits
 }
 
 void CameraView3D::ZoomCamera() {

@@ -1,7 +1,8 @@
 // The orbit camera of a stage built as a 3D scene. It sits on the camera's own object:
 // the primary button orbits `orbitTarget`, the wheel changes the distance, the secondary
 // or middle button pans the target in the horizontal plane (springing back on release),
-// and scenery between the target and the camera pulls the camera in.
+// and scenery between the target and the camera pulls the camera in. A stage may switch on
+// touch gestures: one finger orbits, two fingers pinch the distance and drag the target.
 #pragma once
 #include "engine/core/Behaviour.h"
 #include "engine/core/Math.h"
@@ -35,6 +36,12 @@ public:
     bool isPan = true;
     bool isPanReturn = true;
     float panSpeed = 0.5f;
+    // Touch gestures, off by default: with them on, touches orbit at their own speed in place
+    // of the pointer's, and two fingers pinch-zoom and pan.
+    bool EnableTouchGestures = false;
+    float touchOrbitSpeed = 0.2f;   // degrees per pixel, yaw and pitch alike
+    float touchZoomSpeed = 0.015f;  // distance per pixel of change in the fingers' spread
+    float touchPanSpeed = 0.01f;    // pan axis units per pixel the fingers' midpoint moves
 
     engine::Vector3 orbitTargetInitialPosition;
     bool StopCamera = false;
@@ -59,11 +66,17 @@ private:
     void OrbitCamera();
     void UpdateCameraPosition();
     void UpdateCameraDistance(bool isRotate);
+    void TouchGestures();
 
     float _cameraX = 0;
     float _cameraY = 0;
     // A drag that began on the interface (scrolling the target list) is not a camera drag.
     bool _pressOnUi[3] = {false, false, false};
+    // The touch gesture from the first finger down to the last finger up.
+    enum class TouchGesture { None, Orbit, TwoFingers };
+    TouchGesture _touchGesture = TouchGesture::None;
+    bool _touchBlocked = false;  // it began on the interface or on a piece that claimed it
+    bool _touchPanned = false;
 };
 
 }  // namespace game

@@ -7,6 +7,7 @@
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
+#include "engine/input/PointerRouter.h"
 #include "support/SceneFixture.h"
 
 using engine::Input;
@@ -236,4 +237,153 @@ TEST_F(OrbitCamera, ADragThatBeganOnTheInterfaceDoesNotOrbit) {
     scene->Step();
     Drag(0.5f, 0);
     EXPECT_FLOAT_EQ(View().CameraX(), 8);
+}
+
+namespace {
+
+using engine::TouchPhase;
+using engine::Vector2;
+
+// Touch gestures on: each frame moves the fingers to the given points.
+struct TouchOrbitCamera : OrbitCamera {
+    void Fingers(TouchPhase phase, std::initializer_list<Vector2> points) {
+        int id = 0;
+        for (Vector2 p : points) Input::QueueTouch(id++, phase, p);
+        scene->Step();
+    }
+    void Lift(std::initializer_list<Vector2> points) { Fingers(TouchPhase::Ended, points); }
+};
+
+constexpr const char* kTouch = R"(, "EnableTouchGestures": true)";
+
+}  // namespace
+
+TEST_F(TouchOrbitCamera, OneFingerOrbitsAtTheTouchSpeedAndTwoFingersNeverOrbit) {
+    Load(OrbitScene(kTouch + std::string(R"(, "initialX": 20, "initialY": 10)")));
+    Fingers(TouchPhase::Began, {{500, 900}});
+    Fingers(TouchPhase::Moved, {{550, 900}});  // 50 px at 0.2 degrees a pixel, at any distance
+    EXPECT_NEAR(View().CameraX(), 20, 1e-4f);
+    Fingers(TouchPhase::Moved, {{550, 850}});  // finger down raises the pitch, as the pointer
+    EXPECT_NEAR(View().CameraY(), 30, 1e-4f);
+    Fingers(TouchPhase::Moved, {{5550, 850}});
+    EXPECT_FLOAT_EQ(View().CameraX(), 80);
+    Lift({{5550, 850}});
+
+    // A second finger turns the gesture into a pinch; the finger left behind orbits nothing.
+    const float yaw = View().CameraX(), pitch = View().CameraY();
+    Fingers(TouchPhase::Began, {{400, 900}, {600, 900}});
+    Fingers(TouchPhase::Moved, {{380, 950}, {620, 950}});
+    Input::QueueTouch(1, TouchPhase::Ended, {620, 950});
+    Input::QueueTouch(0, TouchPhase::Moved, {300, 700});
+    scene->Step();
+    Fingers(TouchPhase::Moved, {{200, 600}});
+    EXPECT_FLOAT_EQ(View().CameraX(), yaw);
+    EXPECT_FLOAT_EQ(View().CameraY(), pitch);
+    Lift({{200, 600}});
+}
+
+TEST_F(TouchOrbitCamera, APinchZoomsWithinTheDistanceLimits) {
+    Load(OrbitScene(kTouch));
+    struct Case {
+        float spreadFrom, spreadTo, expected;
+    } cases[] = {{200, 300, 6.5f},  // 100 px apart at 0.015: 1.5 closer
+                 {300, 200, 9.5f},  // fingers together: further
+                 {100, 1000, 3},    // never nearer than distanceMin
+                 {1000, 100, 10}};  // nor further than distanceMax
+    for (const Case& c : cases) {
+        View().distance = 8;
+        scene->Step();
+        Fingers(TouchPhase::Began, {{500 - c.spreadFrom / 2, 900}, {500 + c.spreadFrom / 2, 900}});
+        Fingers(TouchPhase::Moved, {{500 - c.spreadTo / 2, 900}, {500 + c.spreadTo / 2, 900}});
+        EXPECT_NEAR(View().distance, c.expected, 1e-4f) << c.spreadFrom << " -> " << c.spreadTo;
+        EXPECT_NEAR(CameraDistance(), c.expected, 1e-4f);
+        EXPECT_EQ(Target().Position(), Vector3()) << "a still midpoint pans nothing";
+        Lift({{500 - c.spreadTo / 2, 900}, {500 + c.spreadTo / 2, 900}});
+    }
+    View().isZoom = false;
+    Fingers(TouchPhase::Began, {{400, 900}, {600, 900}});
+    Fingers(TouchPhase::Moved, {{300, 900}, {700, 900}});
+    EXPECT_FLOAT_EQ(View().distance, 10);
+}
+
+TEST_F(TouchOrbitCamera, TwoFingersDraggedTogetherPanTheTargetLevelAndItSpringsBack) {
+    Load(OrbitScene(kTouch + std::string(R"(, "initialX": 60)")));
+    Fingers(TouchPhase::Began, {{500, 900}});  // one orbit frame applies the pitch
+    Lift({{500, 900}});
+    Fingers(TouchPhase::Began, {{400, 900}, {600, 900}});
+    Fingers(TouchPhase::Moved, {{500, 900}, {700, 900}});  // 100 px right: 1 axis unit
+    EXPECT_NEAR(Target().Position().x, -0.5f, 1e-4f);      // -right * 1 * 0.5, as the pointer
+    EXPECT_NEAR(Target().Position().y, 0, 1e-5f);
+    EXPECT_NEAR(CameraDistance(), 8, 1e-4f) << "the camera follows the target";
+    Fingers(TouchPhase::Moved, {{500, 1000}, {700, 1000}});
+    EXPECT_NEAR(Target().Position().z, -0.25f, 1e-4f);  // forward's level part: cos 60
+    EXPECT_NEAR(Target().Position().y, 0, 1e-5f);
+
+    // Lifting one finger ends the pan: the target springs back.
+    Input::QueueTouch(1, TouchPhase::Ended, {700, 1000});
+    Input::QueueTouch(0, TouchPhase::Moved, {500, 1000});
+    scene->Step();
+    EXPECT_NEAR(Vector3::Distance(Target().Position(), {}), 0, 1e-5f);
+    EXPECT_NEAR(CameraDistance(), 8, 1e-4f);
+    Lift({{500, 1000}});
+
+    View().isPanReturn = false;
+    Fingers(TouchPhase::Began, {{400, 900}, {600, 900}});
+    Fingers(TouchPhase::Moved, {{500, 900}, {700, 900}});
+    Lift({{500, 900}, {700, 900}});
+    EXPECT_NEAR(Target().Position().x, -0.5f, 1e-4f);
+    View().isPan = false;
+    Fingers(TouchPhase::Began, {{400, 900}, {600, 900}});
+    Fingers(TouchPhase::Moved, {{500, 900}, {700, 900}});
+    EXPECT_NEAR(Target().Position().x, -0.5f, 1e-4f);
+}
+
+TEST_F(TouchOrbitCamera, GesturesFromTheInterfaceOrOnAClaimedPieceMoveNothing) {
+    Load(OrbitScene(kTouch, R"(,
+      { "id": "canvas", "name": "Canvas", "components": [ { "type": "Canvas" } ] },
+      { "id": "panel", "name": "Panel", "parent": "canvas", "components": [
+          { "type": "LayoutRect", "anchorMin": [0, 0], "anchorMax": [1, 0], "pivot": [0.5, 0],
+            "sizeDelta": [0, 200] },
+          { "type": "UIImage" } ] })"));
+    const Vector3 start = Cam().Position();
+    // Fingers on the panel: neither orbit nor pinch, even once they leave it.
+    Fingers(TouchPhase::Began, {{300, 100}});
+    Fingers(TouchPhase::Moved, {{350, 600}});
+    Input::QueueTouch(1, TouchPhase::Began, {600, 600});
+    Input::QueueTouch(0, TouchPhase::Moved, {350, 600});
+    scene->Step();
+    Fingers(TouchPhase::Moved, {{250, 700}, {700, 700}});
+    Lift({{250, 700}, {700, 700}});
+    EXPECT_EQ(Cam().Position(), start);
+    EXPECT_FLOAT_EQ(View().distance, 8);
+
+    // A press a dragged piece claimed.
+    Fingers(TouchPhase::Began, {{500, 900}});
+    engine::PointerRouter::ClaimPress();
+    Fingers(TouchPhase::Moved, {{560, 900}});
+    Input::QueueTouch(1, TouchPhase::Began, {700, 900});
+    Input::QueueTouch(0, TouchPhase::Moved, {560, 900});
+    scene->Step();
+    Fingers(TouchPhase::Moved, {{500, 1000}, {800, 1000}});
+    Lift({{500, 1000}, {800, 1000}});
+    EXPECT_EQ(Cam().Position(), start);
+    EXPECT_FLOAT_EQ(View().CameraX(), 0);
+    EXPECT_EQ(Target().Position(), Vector3());
+
+    // The next gesture is the camera's again.
+    Fingers(TouchPhase::Began, {{500, 900}});
+    Fingers(TouchPhase::Moved, {{525, 900}});
+    EXPECT_NEAR(View().CameraX(), 5, 1e-4f);
+}
+
+TEST_F(TouchOrbitCamera, SwitchedOffTouchesOrbitAsThePointerDoesAndTwoFingersDoNotZoom) {
+    Load(OrbitScene());
+    Fingers(TouchPhase::Began, {{500, 900}});
+    Fingers(TouchPhase::Moved, {{510, 900}});  // 10 px: 1 axis unit, 16 degrees at distance 8
+    EXPECT_NEAR(View().CameraX(), 16, 1e-4f);
+    Lift({{510, 900}});
+    Fingers(TouchPhase::Began, {{400, 900}, {600, 900}});
+    Fingers(TouchPhase::Moved, {{300, 900}, {700, 900}});
+    EXPECT_FLOAT_EQ(View().distance, 8);
+    EXPECT_EQ(Target().Position(), Vector3());
 }
