@@ -68,10 +68,7 @@ void HintManager::OnFirstFrame() {
     UpdateHintText();
     if (hintOverlay) hintOverlay->SetActive(false);
     if (rewardPopup) rewardPopup->SetActive(false);
-    for (const auto& target : hintTargets)
-        if (target)
-            if (auto* collider = target->GetComponent<engine::Collider2D>())
-                allColliders.emplace_back(collider);
+    CollectColliders();
     engine::Log::Info("Start()完了。HintTargets数：" + std::to_string(hintTargets.size()));
 }
 
@@ -111,16 +108,20 @@ void HintManager::OnSceneLoaded() {
 
     hintTargets.clear();
     for (HintTarget* target : engine::FindAll<HintTarget>()) hintTargets.emplace_back(target);
-    allColliders.clear();
     CollectColliders();
     engine::Log::Info("HintTargets数：" + std::to_string(hintTargets.size()));
 }
 
 void HintManager::CollectColliders() {
-    for (const auto& target : hintTargets)
-        if (target)
-            if (auto* collider = target->GetComponent<engine::Collider2D>())
-                allColliders.emplace_back(collider);
+    allColliders.clear();
+    allColliders3D.clear();
+    for (const auto& target : hintTargets) {
+        if (!target) continue;
+        if (auto* collider = target->GetComponent<engine::Collider2D>())
+            allColliders.emplace_back(collider);
+        if (auto* collider = target->GetComponent<engine::Collider>())
+            allColliders3D.emplace_back(collider);
+    }
 }
 
 void HintManager::OnHintButtonClicked() {
@@ -163,19 +164,22 @@ void HintManager::ShowHint() {
 
     for (const auto& collider : allColliders)
         if (collider) collider->SetEnabled(false);
+    for (const auto& collider : allColliders3D)
+        if (collider) collider->SetEnabled(false);
     m_isHintActive = true;
 
     const std::string& name = target.Owner().Name();
     auto* collider = target.GetComponent<engine::Collider2D>();
-    if (collider)
-        collider->SetEnabled(true);
-    else
+    auto* collider3D = target.GetComponent<engine::Collider>();
+    if (collider) collider->SetEnabled(true);
+    if (collider3D) collider3D->SetEnabled(true);
+    if (!collider && !collider3D)
         engine::Log::Warning("正解アイテムにCollider2Dが付いていません: " + name);
     target.SetHintManager(this);
+    const bool enabled = collider ? collider->IsEnabled() : collider3D && collider3D->IsEnabled();
 
     engine::Log::Info("ShowHint: 正解は " + name);
-    engine::Log::Info("[ShowHint後確認] " + name +
-                      " の Collider enabled: " + BoolText(collider && collider->IsEnabled()) +
+    engine::Log::Info("[ShowHint後確認] " + name + " の Collider enabled: " + BoolText(enabled) +
                       ", ActiveSelf: " + BoolText(target.Owner().IsActiveSelf()));
 
     if (hintButton) hintButton->SetInteractable(false);
@@ -187,8 +191,12 @@ void HintManager::ShowHint() {
 
 void HintManager::PlaceMaskCenter() {
     if (!mainCamera || !hintMaterial || !currentTarget) return;
-    engine::Vector3 viewport =
-        mainCamera->WorldToViewportPoint(currentTarget->Transform().Position());
+    engine::Vector3 point = currentTarget->Transform().Position();
+    // A 3D target's origin is often at its foot: light the middle of its shape instead.
+    if (!currentTarget->GetComponent<engine::Collider2D>())
+        if (auto* shape = currentTarget->GetComponent<engine::Collider>())
+            point = shape->Bounds().center;
+    engine::Vector3 viewport = mainCamera->WorldToViewportPoint(point);
     hintMaterial->SetVector("_MaskCenter", {viewport.x, viewport.y, 0, 0});
 }
 
@@ -200,6 +208,8 @@ void HintManager::OnLateFrame() {
 void HintManager::HideHint() {
     if (hintOverlay) hintOverlay->SetActive(false);
     for (const auto& collider : allColliders)
+        if (collider) collider->SetEnabled(true);
+    for (const auto& collider : allColliders3D)
         if (collider) collider->SetEnabled(true);
     m_isHintActive = false;
     if (hintButton) hintButton->SetInteractable(true);

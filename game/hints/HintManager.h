@@ -11,6 +11,7 @@
 #include "engine/core/Ref.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Sequence.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/reflect/TypeBuilderFwd.h"
 #include "engine/render/Camera.h"
@@ -84,6 +85,8 @@ private:
     bool m_isHintActive = false;
     bool isHintInProgress = false;
     std::vector<engine::Ref<engine::Collider2D>> allColliders;
+    // Targets of a stage built in 3D carry 3D colliders, switched off and on the same way.
+    std::vector<engine::Ref<engine::Collider>> allColliders3D;
     engine::Asset<engine::Material> maskMaterial;
     float startRadius = 0.3f;
     float endRadius = 0.1f;

@@ -8,6 +8,8 @@
 #include "engine/input/Input.h"
 #include "engine/input/PointerRouter.h"
 #include "engine/physics/BoxCollider2D.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
 #include "engine/physics/Physics2D.h"
 #include "engine/reflect/FieldChecks.h"
 #include "engine/reflect/TypeBuilder.h"
@@ -72,23 +74,35 @@ void SpawnSpriteOnClick::OnPointerClick(engine::PointerEvent& event) {
     const float depth = std::fabs(cam->Transform().Position().z);
     const engine::Vector3 world =
         cam->ScreenToWorldPoint(engine::Vector3(event.position.x, event.position.y, depth));
+    auto isTarget = [](const engine::SceneObject& hit) {
+        return hit.GetComponent<HintTarget>() || hit.GetComponent<HiddenObj>();
+    };
     for (engine::Collider2D* collider : engine::Physics2D::OverlapPointAll(world.XY())) {
-        const engine::SceneObject& hit = collider->Owner();
-        if (hit.GetComponent<HintTarget>() || hit.GetComponent<HiddenObj>()) {
+        if (isTarget(collider->Owner())) {
             engine::Log::Info("✅ 正解クリック");
             return;
         }
     }
+    engine::Vector3 marker(world.x, world.y, 0);
+    // A stage built in 3D: the nearest shape under the tap decides, and the marker sits on it.
+    const engine::Ray ray = cam->ScreenPointToRay(event.position);
+    engine::RaycastHit hit;
+    if (engine::Physics::Raycast(ray, &hit)) {
+        if (isTarget(hit.collider->Owner())) {
+            engine::Log::Info("✅ 正解クリック");
+            return;
+        }
+        if (!cam->IsOrthographic()) marker = hit.point;
+    }
     if (hints && hints->isHintActive()) return;  // no miss counts while a hint is shown
-    ShowMiss(world.XY());
+    ShowMiss(marker);
 }
 
-void SpawnSpriteOnClick::ShowMiss(engine::Vector2 pos) {
+void SpawnSpriteOnClick::ShowMiss(engine::Vector3 pos) {
     engine::Log::Info("❌ ミスクリック");
     if (spawnedPrefab)
         if (engine::SceneObject* marker =
-                engine::Spawn(spawnedPrefab, engine::Vector3(pos.x, pos.y, 0),
-                              engine::Quaternion::Identity(), nullptr))
+                engine::Spawn(spawnedPrefab, pos, engine::Quaternion::Identity(), nullptr))
             engine::Destroy(*marker, lifespan);
     if (AudioManager* audio = AudioManager::Instance()) audio->PlayFx("wrong", wrongClip);
     if (missCount >= 0 && missCount < static_cast<int>(heartIcons.size()) && heartIcons[missCount])

@@ -1,6 +1,7 @@
 // The miss detector: sits on a box collider behind the stage picture's targets, so that the
 // taps no target takes reach it. Each such tap that finds nothing costs a heart and shows a
-// short-lived marker; the third brings the game-over popup.
+// short-lived marker; the third brings the game-over popup. On a stage built in 3D it sits
+// on an ancestor of the scenery's 3D colliders, and taps are judged by the camera's ray.
 #pragma once
 #include <vector>
 
@@ -40,7 +41,7 @@ protected:
 
 private:
     engine::Sequence EnableTrigger();
-    void ShowMiss(engine::Vector2 pos);
+    void ShowMiss(engine::Vector3 pos);
     engine::Sequence DelayShowGameOverPopup(float delay);
 
     engine::Vector2 m_pressStart;

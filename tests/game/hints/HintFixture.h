@@ -32,12 +32,15 @@ protected:
     std::string managerFields;
     // More objects (JSON objects, each with a leading comma) at the end of the scene.
     std::string extraObjects;
+    // A room built in 3D instead: a perspective camera and targets with 3D box colliders.
+    bool room3D = false;
 
     // The stage's text.
     std::string SceneText() const {
         std::string t = R"({"objects": [
             {"id": "cam", "name": "Main Camera", "transform": {"position": [0, 0, -10]},
-             "components": [{"type": "Camera", "main": true, "orthographic": true, "size": 5}]},
+             "components": [{"type": "Camera", "main": true, "orthographic": )" +
+                        std::string(room3D ? "false" : "true") + R"(, "size": 5}]},
             {"id": "audio", "name": "AudioManager", "components": [{"type": "AudioSource"},
              {"type": "AudioManager", "bgmSource": {"ref": "audio", "component": "AudioSource"},
               "fxSources": [)";
@@ -63,7 +66,10 @@ protected:
             t += kTargets[i];
             t += R"(", "transform": {"position": [)";
             t += std::to_string(2 * static_cast<int>(i) - 2);
-            t += R"(, 1, 0]}, "components": [{"type": "BoxCollider2D", "size": [1, 1]},
+            t += room3D
+                     ? R"(, 1, 0]}, "components": [{"type": "BoxCollider", "center": [0, 0.5, 0]},)"
+                     : R"(, 1, 0]}, "components": [{"type": "BoxCollider2D", "size": [1, 1]},)";
+            t += R"(
                 {"type": "HiddenObj"}, {"type": "HintTarget"}]})";
         }
         const char* fullRect = R"({"type": "LayoutRect", "anchorMin": [0, 0], "anchorMax": [1, 1],

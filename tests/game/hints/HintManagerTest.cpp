@@ -4,6 +4,7 @@
 
 #include "HintFixture.h"
 #include "engine/core/World.h"
+#include "engine/physics/Collider.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 
@@ -202,4 +203,32 @@ TEST_F(HintManagerTest, TheCircleStaysOnTheTargetWhileTheCameraMoves) {
     engine::Vector4 centre = Spot().GetVector("_MaskCenter");
     EXPECT_NEAR(centre.x * engine::Screen::Width(), at.x, 0.5f);
     EXPECT_NEAR(centre.y * engine::Screen::Height(), at.y, 0.5f);
+}
+
+TEST_F(HintManagerTest, InARoomBuiltIn3DTheSpotlightSitsOnTheShapeAndOnlyItTakesTaps) {
+    room3D = true;
+    Load();
+    auto colliderOn = [&](const std::string& name) {
+        return m_scene.Get<engine::Collider>(name).IsEnabled();
+    };
+    PressHintButton();
+    ASSERT_TRUE(Hints().isHintActive());
+    const std::string hinted = HintedName();
+    // The middle of the box, half a unit above the object's origin, through the perspective.
+    const engine::Vector3 middle =
+        m_scene.Object(hinted).Transform().Position() + engine::Vector3(0, 0.5f, 0);
+    const engine::Vector3 at = engine::Camera::Main()->WorldToScreenPoint(middle);
+    engine::Vector4 centre = Spot().GetVector("_MaskCenter");
+    EXPECT_NEAR(centre.x * engine::Screen::Width(), at.x, 0.5f);
+    EXPECT_NEAR(centre.y * engine::Screen::Height(), at.y, 0.5f);
+    for (const std::string& t : kTargets) EXPECT_EQ(colliderOn(t), t == hinted) << t;
+
+    m_scene.Tap(engine::Vector2(at.x, at.y));
+    m_scene.Step();
+    EXPECT_FALSE(Hints().isHintActive());
+    EXPECT_TRUE(m_scene.Get<game::HiddenObj>(hinted).IsFound);
+    for (const std::string& t : kTargets)
+        if (t != hinted) {
+            EXPECT_TRUE(colliderOn(t)) << t;
+        }
 }

@@ -6,6 +6,7 @@
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/physics/BoxCollider2D.h"
+#include "engine/platform/Screen.h"
 #include "engine/render/Camera.h"
 #include "game/hints/HintManager.h"
 #include "game/hints/HintTarget.h"
@@ -316,4 +317,45 @@ TEST(MissWithoutCamera, NoClickIsEverCounted) {
     EXPECT_FALSE(scene.LogHas(engine::LogLevel::Info, "❌ ミスクリック"));
     EXPECT_TRUE(scene.Object("Heart").IsActiveSelf());
     EXPECT_EQ(scene.Get<SpawnSpriteOnClick>("MissDetector").missCount, 0);
+}
+
+// A room built in 3D: the detector sits on the room, which the scenery's 3D colliders belong
+// to, so a tap on the floor reaches it; the camera's ray judges the tap.
+TEST(MissIn3D, ATapOnTheFloorMissesWithTheMarkerOnItAndATapOnATargetFindsIt) {
+    SceneFixture scene;
+    scene.WriteContent("templates/marker.json",
+                       R"({"objects": [{"id": "m", "name": "MissMarker"}]})");
+    auto loaded = scene.Load(R"({"objects": [
+        {"id": "cam", "name": "Main Camera", "transform": {"position": [0, 4, -6], "rotation": [30, 0, 0]},
+         "components": [{"type": "Camera", "main": true, "orthographic": false}]},
+        {"id": "canvas", "name": "Canvas", "components": [{"type": "Canvas"}]},
+        {"id": "heart", "name": "Heart", "parent": "canvas", "components": [{"type": "LayoutRect"}]},
+        {"id": "room", "name": "Room", "components": [
+            {"type": "SpawnSpriteOnClick", "heartIcons": [{"ref": "heart"}],
+             "spawnedPrefab": "templates/marker.json", "lifespan": 5}]},
+        {"id": "floor", "name": "Floor", "parent": "room", "transform": {"position": [0, -0.1, 0]},
+         "components": [{"type": "BoxCollider", "size": [20, 0.2, 20]}]},
+        {"id": "car", "name": "Car", "transform": {"position": [0, 0.5, 0]},
+         "components": [{"type": "BoxCollider"}, {"type": "HiddenObj"}]}]})");
+    ASSERT_TRUE(loaded.Ok()) << loaded.ErrorText();
+    scene.Step(2);
+    const engine::Vector2 floorPoint(engine::Screen::Width() * 0.5f,
+                                     engine::Screen::Height() * 0.1f);
+    scene.Tap(floorPoint);
+    scene.Step();
+    EXPECT_TRUE(scene.LogHas(engine::LogLevel::Info, "❌ ミスクリック"));
+    EXPECT_FALSE(scene.Object("Heart").IsActiveSelf());
+    EXPECT_EQ(scene.Get<SpawnSpriteOnClick>("Room").missCount, 1);
+    engine::SceneObject* marker = scene.Find("MissMarker");
+    ASSERT_NE(marker, nullptr);
+    const engine::Vector3 at = marker->Transform().Position();
+    EXPECT_NEAR(at.y, 0, 1e-3f) << "on the floor's top";
+    const engine::Vector3 seen = engine::Camera::Main()->WorldToScreenPoint(at);
+    EXPECT_NEAR(seen.x, floorPoint.x, 0.5f);
+    EXPECT_NEAR(seen.y, floorPoint.y, 0.5f);
+
+    scene.TapObject("Car");
+    scene.Step();
+    EXPECT_TRUE(scene.Get<game::HiddenObj>("Car").IsFound);
+    EXPECT_EQ(scene.Get<SpawnSpriteOnClick>("Room").missCount, 1);
 }
