@@ -309,6 +309,32 @@ void RegisterBuiltinScriptCommands() {
                       });
                       return {};
                   }});
+    // Both fingers move together by (DX, DY): a two-finger drag.
+    add("two-finger-drag",
+        {[](const ScriptLine& l) {
+             return Numbers(l,
+                            {kCoordinate, kCoordinate, kCoordinate, kCoordinate, kSpread, kSpread},
+                            "two-finger-drag X1 Y1 X2 Y2 DX DY");
+         },
+         [](const ScriptLine& l, ScriptRunner& r) -> Result<void> {
+             Vector2 a = Point(l, 0), b = Point(l, 2);
+             Vector2 by{Arg(l, 4, kSpread), Arg(l, 5, kSpread)};
+             if (ScriptedPointer::IsDown()) ScriptedPointer::Up();
+             Input::QueueTouch(0, TouchPhase::Began, a);
+             Input::QueueTouch(1, TouchPhase::Began, b);
+             for (int k = 1; k <= kPinchFrames; ++k) {
+                 Vector2 step = by * (static_cast<float>(k) / kPinchFrames);
+                 r.Later(k, [a, b, step] {
+                     Input::QueueTouch(0, TouchPhase::Moved, a + step);
+                     Input::QueueTouch(1, TouchPhase::Moved, b + step);
+                 });
+             }
+             r.Later(kPinchFrames + 1, [a, b, by] {
+                 Input::QueueTouch(0, TouchPhase::Ended, a + by);
+                 Input::QueueTouch(1, TouchPhase::Ended, b + by);
+             });
+             return {};
+         }});
     add("set-slider",
         {[](const ScriptLine& l) { return NameThenNumbers(l, {kSlider}, "set-slider NAME VALUE"); },
          [](const ScriptLine& l, ScriptRunner&) -> Result<void> {

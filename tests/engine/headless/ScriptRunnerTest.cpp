@@ -150,6 +150,18 @@ TEST_F(Script, PinchSpreadsTwoTouchesApart) {
     EXPECT_EQ(Input::TouchCount(), 0);
 }
 
+TEST_F(Script, TwoFingerDragMovesBothTouchesTogether) {
+    Use("0 two-finger-drag 200 400 300 400 50 -100\n");
+    scene.Step();
+    ASSERT_EQ(Input::TouchCount(), 2);
+    scene.Step(10);
+    ASSERT_EQ(Input::TouchCount(), 2);
+    EXPECT_EQ(Input::GetTouch(0).position, Vector2(250, 300));
+    EXPECT_EQ(Input::GetTouch(1).position, Vector2(350, 300));
+    scene.Step(2);
+    EXPECT_EQ(Input::TouchCount(), 0);
+}
+
 TEST_F(Script, StandInCommandsActOnTheStandInsAndModulesMayReplaceThem) {
     // No stand-in, or nothing on screen to act on: the run ends naming the line.
     Use("0 ad fail-show\n");
@@ -197,6 +209,8 @@ TEST_F(Script, EveryNumberOfACommandIsFiniteAndInItsRangeOrTheLineIsRefused) {
              Case{"2 axis 0 -1e39", ":2: axis: '-1e39' is not an axis movement"},
              Case{"2 pinch 0 0 10 10 1e39", ":2: pinch: '1e39' is not a spread in pixels"},
              Case{"2 pinch 0 0 1e39 10 5", ":2: pinch: '1e39' is not a screen coordinate"},
+             Case{"2 two-finger-drag 0 0 10 10 5",
+                  ":2: two-finger-drag: usage: two-finger-drag X1 Y1 X2 Y2 DX DY"},
              Case{"2 set-slider Volume 1e39",
                   ":2: set-slider: '1e39' is not a slider value from -1000000000 to 1000000000"},
              Case{"2 set-slider Volume 0.5", ""},
