@@ -1,5 +1,9 @@
 #include "game/camera/CameraView3D.h"
 
+#include <algorithm>
+#include <cstdio>
+
+#include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
@@ -94,6 +98,20 @@ void CameraView3D::OnLateFrame() {
         TouchGestures();
     else
         OrbitCamera();
+    TraceView();
+}
+
+// "orbit DISTANCE YAW PITCH TX TY TZ" whenever the view has changed, for scripted runs.
+void CameraView3D::TraceView() {
+    if (!engine::Log::TraceEnabled()) return;
+    const engine::Vector3 t = orbitTarget->Position();
+    const float view[6] = {distance, _cameraX, _cameraY, t.x, t.y, t.z};
+    if (std::equal(view, view + 6, _tracedView)) return;
+    std::copy(view, view + 6, _tracedView);
+    char text[128];
+    std::snprintf(text, sizeof text, "%.3f %.2f %.2f %.3f %.3f %.3f", view[0], view[1], view[2],
+                  view[3], view[4], view[5]);
+    engine::Log::Trace("orbit", text);
 }
 
 void CameraView3D::TouchGestures() {

@@ -67,6 +67,7 @@ private:
     void UpdateCameraPosition();
     void UpdateCameraDistance(bool isRotate);
     void TouchGestures();
+    void TraceView();
 
     float _cameraX = 0;
     float _cameraY = 0;
@@ -77,6 +78,7 @@ private:
     TouchGesture _touchGesture = TouchGesture::None;
     bool _touchBlocked = false;  // it began on the interface or on a piece that claimed it
     bool _touchPanned = false;
+    float _tracedView[6] = {-1, 0, 0, 0, 0, 0};
 };
 
 }  // namespace game

@@ -2,7 +2,11 @@
 // orbited, zoomed and panned while its four targets are found by tapping.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "support/GlimwiseRun.h"
 
@@ -38,11 +42,12 @@ const char* kPlay = R"(# from the demo scene
 +0.05 move 545 1400
 +0.05 move 550 1400
 +0.1 release middle
-# orbit: 24 px left turns the yaw from 28 to -15 degrees, 100 px up lowers the pitch by 20
+# orbit with a finger at the room's touch speed of 0.2 degrees a pixel: 215 px left turns the
+# yaw from 28 to -15 degrees, 100 px up lowers the pitch by 20
 +0.3 down 550 1400
-+0.05 move 538 1450
-+0.05 move 526 1500
-+0.1 up 526 1500
++0.05 move 443 1450
++0.05 move 335 1500
++0.1 up 335 1500
 +0.5 tap-object PuzzleCube
 +0.5 tap-object Robot
 +0.5 tap-object GiftBox
@@ -79,4 +84,86 @@ TEST_F(Toybox3DRun, OpensByNameAndATapOnTheScenerySpinsNothingAndFindsNothing) {
     EXPECT_EQ(run.Events("scene-loaded", "Toybox3D ").size(), 1u);
     EXPECT_TRUE(run.Events("fx", "right ").empty()) << run.output;
     EXPECT_TRUE(run.Events("active", "StageClearPanel true").empty());
+}
+
+namespace {
+
+// The six numbers of an "orbit" line: distance, yaw, pitch, target x, y, z.
+std::vector<double> OrbitView(const testsupport::TraceLine& line) {
+    std::vector<double> v;
+    std::istringstream in(line.args);
+    for (double x; in >> x;) v.push_back(x);
+    return v;
+}
+
+// A word's number after `key` in an inspect line ("param _MaskCenter X Y ...", "screen X Y").
+std::vector<double> Numbers(const std::string& args, const std::string& key) {
+    std::vector<double> v;
+    size_t at = args.find(key);
+    if (at == std::string::npos) return v;
+    std::istringstream in(args.substr(at + key.size()));
+    for (double x; v.size() < 2 && in >> x;) v.push_back(x);
+    return v;
+}
+
+const char* kTouchPlay = R"(# a tap on the floor in front of the table is a miss
+0.5 tap 540 300
+# pinch 200 px wider: 3 units closer; two fingers 200 px to the right pan the target
++0.5 pinch 440 1000 640 1000 200
++0.5 two-finger-drag 440 1000 640 1000 200 0
+# the hint (the seed picks the puzzle cube) lights the cube's middle
++0.5 click-button HintButton
++0.5 inspect HintOverlay
++0 inspect PuzzleCube
++0.5 quit
+)";
+
+}  // namespace
+
+TEST_F(Toybox3DRun, TouchPinchAndTwoFingerPanMoveTheViewAHintLightsATargetAndAMissCostsAHeart) {
+    GlimwiseRun run = Play("Toybox3D", kTouchPlay);
+    ASSERT_EQ(run.status, 0) << run.output;
+
+    ASSERT_EQ(run.Events("fx", "wrong ").size(), 1u) << run.output;
+    EXPECT_EQ(run.Events("active", "Heart1 false").size(), 1u);
+    EXPECT_TRUE(run.Events("active", "Heart2 false").empty());
+    EXPECT_TRUE(run.Events("active", "GameOverPopup true").empty());
+
+    auto views = run.Events("orbit");
+    ASSERT_GE(views.size(), 3u) << run.output;
+    const std::vector<double> first = OrbitView(views.front());
+    ASSERT_EQ(first.size(), 6u);
+    EXPECT_NEAR(first[0], 9, 1e-3);
+    double nearest = first[0], furthestLeft = first[3];
+    bool pannedLevel = true;
+    for (const auto& line : views) {
+        std::vector<double> v = OrbitView(line);
+        ASSERT_EQ(v.size(), 6u) << line.args;
+        nearest = std::min(nearest, v[0]);
+        furthestLeft = std::min(furthestLeft, v[3]);
+        pannedLevel = pannedLevel && std::fabs(v[4] - 1.5) < 1e-3;
+        // Touches orbit nothing here: the pinch and the pan leave the angles alone.
+        EXPECT_NEAR(v[1], 10, 1e-2) << line.args;
+        EXPECT_NEAR(v[2], 28, 1e-2) << line.args;
+    }
+    EXPECT_NEAR(nearest, 6, 1e-3);
+    EXPECT_NEAR(furthestLeft, -0.985, 0.02)
+        << "fingers right pull the view along: the target goes left";
+    EXPECT_TRUE(pannedLevel);
+    const std::vector<double> last = OrbitView(views.back());
+    EXPECT_NEAR(last[0], 6, 1e-3);
+    EXPECT_NEAR(last[3], 0, 1e-3) << "the target springs back when the fingers lift";
+    EXPECT_NEAR(last[5], 0.4, 1e-3);
+
+    EXPECT_TRUE(run.Has("ShowHint: 正解は PuzzleCube")) << run.output;
+    EXPECT_EQ(run.Events("active", "HintOverlay true").size(), 1u);
+    std::vector<double> centre, cube;
+    for (const auto& line : run.Events("inspect", "HintOverlay param _MaskCenter"))
+        centre = Numbers(line.args, "_MaskCenter");
+    for (const auto& line : run.Events("inspect", "PuzzleCube screen"))
+        cube = Numbers(line.args, "screen");
+    ASSERT_EQ(centre.size(), 2u) << run.output;
+    ASSERT_EQ(cube.size(), 2u) << run.output;
+    EXPECT_NEAR(centre[0] * 1080, cube[0], 1.0);
+    EXPECT_NEAR(centre[1] * 1920, cube[1], 1.0);
 }
