@@ -1,5 +1,6 @@
 #include "game/stage_play/SpawnSpriteOnClick.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -100,10 +101,14 @@ void SpawnSpriteOnClick::OnPointerClick(engine::PointerEvent& event) {
 
 void SpawnSpriteOnClick::ShowMiss(engine::Vector3 pos) {
     engine::Log::Info("❌ ミスクリック");
-    if (spawnedPrefab)
-        if (engine::SceneObject* marker =
-                engine::Spawn(spawnedPrefab, pos, engine::Quaternion::Identity(), nullptr))
+    if (spawnedPrefab) {
+        if (cam && !cam->IsOrthographic()) {
+            SpawnFacingCamera(pos);
+        } else if (engine::SceneObject* marker =
+                       engine::Spawn(spawnedPrefab, pos, engine::Quaternion::Identity(), nullptr)) {
             engine::Destroy(*marker, lifespan);
+        }
+    }
     if (AudioManager* audio = AudioManager::Instance()) audio->PlayFx("wrong", wrongClip);
     if (missCount >= 0 && missCount < static_cast<int>(heartIcons.size()) && heartIcons[missCount])
         heartIcons[missCount]->SetActive(false);
@@ -112,6 +117,25 @@ void SpawnSpriteOnClick::ShowMiss(engine::Vector3 pos) {
     StartSequence(DelayShowGameOverPopup(0.5f));
     if (HintManager* hints = engine::FindFirst<HintManager>())
         hints->SetAllHiddenObjsClickable(false);
+}
+
+// Through a perspective camera a marker of fixed size would fill the screen up close and
+// vanish far off: a holder turns it to the camera and scales it to a steady share of the view.
+void SpawnSpriteOnClick::SpawnFacingCamera(engine::Vector3 pos) {
+    constexpr float kShareOfViewHeight = 0.07f;
+    const engine::Vector3 eye = cam->Transform().Position();
+    pos = eye + (pos - eye) * 0.9f;  // a little in front, so the surface it sits on cuts none of it
+    const float depth = engine::Vector3::Dot(pos - eye, cam->Transform().Forward());
+    const float viewHeight =
+        2 * std::max(depth, cam->NearClip()) * std::tan(cam->FieldOfView() * 0.5f * 0.017453292f);
+    engine::SceneObject& holder = engine::World::Get().CreateObject("MissMarkerHolder");
+    holder.Transform().SetPosition(pos);
+    holder.Transform().SetRotation(cam->Transform().Rotation());
+    const float scale = kShareOfViewHeight * viewHeight;
+    holder.Transform().SetLocalScale(engine::Vector3(scale, scale, scale));
+    if (engine::SceneObject* marker = engine::Spawn(spawnedPrefab, &holder.Transform()))
+        marker->Transform().SetLocalPosition(engine::Vector3(0, 0, 0));
+    engine::Destroy(holder, lifespan);
 }
 
 engine::Sequence SpawnSpriteOnClick::DelayShowGameOverPopup(float delay) {

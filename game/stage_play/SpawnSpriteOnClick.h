@@ -42,6 +42,7 @@ protected:
 private:
     engine::Sequence EnableTrigger();
     void ShowMiss(engine::Vector3 pos);
+    void SpawnFacingCamera(engine::Vector3 pos);
     engine::Sequence DelayShowGameOverPopup(float delay);
 
     engine::Vector2 m_pressStart;

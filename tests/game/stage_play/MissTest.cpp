@@ -1,5 +1,7 @@
 // Misses: taps that no target takes reach the detector behind the picture, cost a heart each
 // and end the stage at the third.
+#include <cmath>
+
 #include "StageFixture.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
@@ -349,10 +351,17 @@ TEST(MissIn3D, ATapOnTheFloorMissesWithTheMarkerOnItAndATapOnATargetFindsIt) {
     engine::SceneObject* marker = scene.Find("MissMarker");
     ASSERT_NE(marker, nullptr);
     const engine::Vector3 at = marker->Transform().Position();
-    EXPECT_NEAR(at.y, 0, 1e-3f) << "on the floor's top";
     const engine::Vector3 seen = engine::Camera::Main()->WorldToScreenPoint(at);
     EXPECT_NEAR(seen.x, floorPoint.x, 0.5f);
     EXPECT_NEAR(seen.y, floorPoint.y, 0.5f);
+    EXPECT_GT(at.y, 0) << "just in front of the floor";
+    // Turned to the camera and sized to the view: a near miss shows no bigger than a far one.
+    const engine::Transform& holder = *marker->Transform().Parent();
+    EXPECT_EQ(holder.Rotation(), scene.Object("Main Camera").Transform().Rotation());
+    const float depth = seen.z;
+    EXPECT_NEAR(holder.LocalScale().x, 0.07f * 2 * depth * std::tan(30 * 0.017453292f), 1e-2f);
+    scene.StepSeconds(5.1);
+    EXPECT_EQ(scene.Find("MissMarker"), nullptr);
 
     scene.TapObject("Car");
     scene.Step();
