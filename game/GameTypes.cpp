@@ -30,11 +30,14 @@
 #include "game/scene_objects/MultipleClickEvent.h"
 #include "game/scene_objects/MusicRegion.h"
 #include "game/scene_objects/ToggleSprite.h"
+#include "game/screens/GameSceneController.h"
+#include "game/screens/InterCounter.h"
 #include "game/screens/LevelButton.h"
 #include "game/screens/LevelSelectorView.h"
-#include "game/screens/PlaceholderStageNavigation.h"
+#include "game/screens/LoadingSceneController.h"
 #include "game/screens/PlaceholderTitle.h"
 #include "game/screens/SceneLink.h"
+#include "game/screens/StageAnnounceSceneController.h"
 #include "game/screens/StageSelectController.h"
 #include "game/services/AudioManager.h"
 #include "game/services/InputBlockerManager.h"
@@ -99,11 +102,14 @@ void RegisterGameTypes(engine::TypeRegistry& registry) {
     registry.Add<LanguageStep>("LanguageStep");
     // -- screens --
     registry.Add<PlaceholderTitle>("PlaceholderTitle");
-    registry.Add<PlaceholderStageNavigation>("PlaceholderStageNavigation");
     registry.Add<StageSelectController>("StageSelectController");
     registry.Add<LevelButton>("LevelButton");
     registry.Add<LevelSelectorView>("LevelSelectorView");
     registry.Add<SceneLink>("SceneLink");
+    registry.Add<InterCounter>("InterCounter");
+    registry.Add<StageAnnounceSceneController>("StageAnnounceSceneController");
+    registry.Add<LoadingSceneController>("LoadingSceneController");
+    registry.Add<GameSceneController>("GameSceneController");
     // -- hints --
     registry.Add<HintManager>("HintManager");
     registry.Add<HintTarget>("HintTarget");

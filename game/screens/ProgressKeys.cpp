@@ -1,5 +1,6 @@
 #include "game/screens/ProgressKeys.h"
 
+#include "engine/scene/Scenes.h"
 #include "engine/storage/Prefs.h"
 
 namespace game {
@@ -73,6 +74,36 @@ void ProgressKeys::SetHintCount(int value, bool save) {
 
 void ProgressKeys::Save() {
     engine::Prefs::Save();
+}
+
+bool StageList::IsStage(int index) {
+    if (index < kFirstStage || index >= engine::Scenes::Count()) return false;
+    return engine::Scenes::SceneList()[static_cast<size_t>(index)] == SceneNames::Stage(index);
+}
+
+int StageList::IndexOf(const std::string& sceneName) {
+    // "Stage" and a number of at most nine digits, without a leading zero.
+    const std::string prefix = "Stage";
+    if (sceneName.size() <= prefix.size() || sceneName.size() > prefix.size() + 9 ||
+        sceneName.compare(0, prefix.size(), prefix) != 0 || sceneName[prefix.size()] == '0')
+        return -1;
+    int number = 0;
+    for (size_t i = prefix.size(); i < sceneName.size(); ++i) {
+        if (sceneName[i] < '0' || sceneName[i] > '9') return -1;
+        number = number * 10 + (sceneName[i] - '0');
+    }
+    return IsStage(number) ? number : -1;
+}
+
+int StageList::StageOrFirst(int index) {
+    if (IsStage(index)) return index;
+    return IsStage(kFirstStage) ? kFirstStage : -1;
+}
+
+int StageList::ActiveStage() {
+    engine::SceneInfo active = engine::Scenes::Active();
+    return IsStage(active.index) && active.name == SceneNames::Stage(active.index) ? active.index
+                                                                                   : -1;
 }
 
 }  // namespace game

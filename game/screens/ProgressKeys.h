@@ -73,4 +73,23 @@ public:
     static std::string Stage(int stageNumber) { return "Stage" + std::to_string(stageNumber); }
 };
 
+// The stages of the scene list. Stored stage numbers and scene names are outside input: they
+// are checked here against the list, and only a listed stage is ever loaded from them.
+class StageList {
+public:
+    StageList() = delete;
+
+    static constexpr int kFirstStage = 1;
+
+    // List index `index` holds the stage of that number ("Stage7" at index 7).
+    static bool IsStage(int index);
+    // The list index of the stage scene of this name, or -1 (unlisted, not a stage, or a stage
+    // name at the wrong index).
+    static int IndexOf(const std::string& sceneName);
+    // `index` when it is a stage, else the first stage; -1 when the list holds no stage 1.
+    static int StageOrFirst(int index);
+    // The active scene's list index when it is a stage, else -1.
+    static int ActiveStage();
+};
+
 }  // namespace game
