@@ -93,13 +93,15 @@ TEST_F(Stage1Run, TheToggleSwitchesListsAndAListEntryOpensItsTooltip) {
 TEST_F(Stage1Run, TheClearPanelButtonsLeadOn) {
     std::string clear;
     for (const char* t : kTargets) clear += std::string("+0.2 tap-object ") + t + "\n";
-    // Retry plays the stage again; Next has no second stage to go to, so the title follows.
+    // Retry plays the stage again; Next has no second stage to go to, so the title follows
+    // (which goes on to stage 1).
     GlimwiseRun run = Play(Write("buttons.script", "0.3 tap-object Picture\n" + clear +
                                                        "+2.5 click-button RetryButton\n" + clear +
                                                        "+2.5 click-button NextButton\n+1 quit\n"));
     ASSERT_EQ(run.status, 0) << run.output;
-    EXPECT_TRUE(run.Has("[info] stage clear: Retry -> Stage1"));
-    EXPECT_TRUE(run.Has("[info] stage clear: Next -> no further stage, back to the title"));
+    EXPECT_TRUE(run.Has(
+        "[info] InterCounter: Stage 1 is the last stage there is for now; back to the title"));
+    EXPECT_EQ(run.Events("fx", "click audio/fx/click.wav").size(), 2u);
     auto loads = run.Events("scene-loaded");
     ASSERT_EQ(loads.size(), 4u) << run.output;
     EXPECT_EQ(loads[1].args, "Stage1 1");
