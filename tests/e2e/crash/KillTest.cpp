@@ -163,6 +163,22 @@ Json WithUnlocked(Json config, const std::string& level) {
     return config;
 }
 
+// The saved versions of the preferences after Next is pressed on `stage`: the press count,
+// the unlock when it grows, then the stage to announce (or, on the last stage, the clear).
+std::vector<Json> NextPressVersions(Json prefs, int stage) {
+    std::vector<Json> out;
+    Json& ints = prefs["ints"];
+    ints["AD_COUNTER"] = ints.value("AD_COUNTER", 0) + 1;
+    out.push_back(prefs);
+    if (stage >= ints.value("LAST_UNLOCKED_STAGE", 1)) {
+        ints["LAST_UNLOCKED_STAGE"] = stage + 1;
+        out.push_back(prefs);
+    }
+    ints[stage == kStages ? "GAME_CLEAR" : "NEXT_STAGE_INDEX"] = stage == kStages ? 1 : stage + 1;
+    out.push_back(prefs);
+    return out;
+}
+
 struct Tally {
     int kills = 0;
     int corrupt = 0;        // not one whole version the run wrote, or a file set aside
@@ -184,6 +200,8 @@ protected:
                 fs::create_symlink(e.path(), content / name);
         }
         fs::create_symlink(built / "scenes/Title.json", content / "scenes/Title.json");
+        fs::create_symlink(built / "scenes/StageAnnounceScene.json",
+                           content / "scenes/StageAnnounceScene.json");
         std::string stage = ReadAll(built / "scenes/Stage1.json");
         const std::string unlock = "\"UnlockLevelName\": \"Stage2\"";
         size_t at = stage.find(unlock);
@@ -196,15 +214,17 @@ protected:
             std::ofstream(content / "scenes" / ("Stage" + std::to_string(k) + ".json")) << copy;
             list.push_back("Stage" + std::to_string(k));
         }
+        list.push_back("StageAnnounceScene");
         std::ofstream(content / "scenes.json") << Json{{"scenes", list}}.dump();
         return content.string();
     }
 
-    // Clears stage after stage (the last one leads back to the title and stage 1).
+    // Clears stage after stage (the last one leads back to the title and stage 1); Next
+    // goes through the stage announcement.
     std::string MakeScript() {
         std::string s = "0.2 tap-object Picture\n";
         for (int round = 0; round < 3 * kStages; ++round) {
-            s += "+0.3 tap-object Key\n";
+            s += round == 0 ? "+0.3 tap-object Key\n" : "+2 tap-object Key\n";
             for (size_t t = 1; t < std::size(kTargets); ++t)
                 s += std::string("+0.05 tap-object ") + kTargets[t] + "\n";
             s += "+2 click-button NextButton\n";
@@ -220,11 +240,11 @@ TEST_F(KillTest, TheGameKilledWhileItSavesKeepsWholeFilesAndItsProgress) {
     const std::string script = MakeScript();
     const fs::path data = m_dir / "data";
     const std::string dataArg = " --content " + testsupport::Quote(content) + " " + DataArg();
-    // Prefs the game does not write yet stand in for the progress keys: they must stay.
-    const std::string prefs =
-        R"({"ints": {"HintCount": 2, "LAST_UNLOCKED_STAGE": 7}, "strings": {}})"
-        "\n";
-    Write("data/prefs.json", prefs);
+    // Progress from earlier play: the Next presses build on it.
+    Write("data/prefs.json",
+          R"({"ints": {"HintCount": 2, "LAST_UNLOCKED_STAGE": 7}, "strings": {}})"
+          "\n");
+    Json prefs = Json::parse(Read("data/prefs.json"));
 
     // A first start writes the configuration file.
     auto first = testsupport::RunGlimwise("--headless --frames 3" + dataArg);
@@ -242,18 +262,20 @@ TEST_F(KillTest, TheGameKilledWhileItSavesKeepsWholeFilesAndItsProgress) {
             Child::Spawn({GLIMWISE_EXECUTABLE, "--headless", "--fake-clock", "--trace", "--screen",
                           "1080x1920", "--content", content, "--data-dir", data.string(), "--scene",
                           "Stage" + std::to_string(stage), "--script", script});
-        // Half the kills at any moment of the run, half within 3 ms of a stage clear, which
-        // saves at once.
-        if (random() % 2) {
+        // A third of the kills at any moment of the run, a third within 3 ms of a stage clear
+        // (which saves the configuration at once), a third within 3 ms of a preference save
+        // (Next writes its keys one save at a time).
+        const int mode = static_cast<int>(random() % 3);
+        if (mode == 0) {
             run.ReadUntil(
                 SteadyClock::now() +
                 std::chrono::microseconds(std::uniform_int_distribution<int>(0, 150'000)(random)));
         } else {
-            const int clears = std::uniform_int_distribution<int>(1, 4)(random);
+            const int clears = std::uniform_int_distribution<int>(1, mode == 1 ? 4 : 8)(random);
+            const char* what = mode == 1 ? " play-time " : " prefs-save";
             const auto giveUp = SteadyClock::now() + std::chrono::seconds(5);
             bool running = true;
-            while (running && Count(run.Output(), " play-time ") < clears &&
-                   SteadyClock::now() < giveUp)
+            while (running && Count(run.Output(), what) < clears && SteadyClock::now() < giveUp)
                 running = run.Read(std::chrono::milliseconds(50));
             // Spinning: a sleep this short would overshoot.
             const auto until =
@@ -273,13 +295,27 @@ TEST_F(KillTest, TheGameKilledWhileItSavesKeepsWholeFilesAndItsProgress) {
         // Every version the run wrote in order (each config-write follows a finished save),
         // and the one save that may have finished without its line.
         std::vector<Json> versions = {config};
+        std::vector<Json> prefsVersions = {prefs};
+        std::vector<Json> pressWrites;  // the rest of the writes of this stage's Next press
+        bool pressed = false;
         int current = 0;  // the stage on screen, 0 for none
         std::istringstream lines(run.Output());
         for (std::string line; std::getline(lines, line);) {
-            if (size_t at = line.find(" scene-loaded Stage"); at != std::string::npos) {
+            const size_t at = line.find(" scene-loaded Stage");
+            if (at != std::string::npos &&
+                std::isdigit(static_cast<unsigned char>(line[at + 19]))) {
                 current = std::stoi(line.substr(at + 19));
+                pressed = false;
             } else if (line.find(" scene-loaded ") != std::string::npos) {
                 current = 0;
+                pressed = false;
+            } else if (line.find(" prefs-save") != std::string::npos) {
+                ASSERT_GT(current, 0) << "preferences saved outside a stage:\n" << run.Output();
+                if (!pressed) pressWrites = NextPressVersions(prefsVersions.back(), current);
+                pressed = true;
+                ASSERT_FALSE(pressWrites.empty()) << "an unexpected save:\n" << run.Output();
+                prefsVersions.push_back(pressWrites.front());
+                pressWrites.erase(pressWrites.begin());
             } else if (line.find(" config-write ") != std::string::npos) {
                 ASSERT_GT(current, 0) << "a save outside a stage:\n" << run.Output();
                 versions.push_back(
@@ -289,20 +325,37 @@ TEST_F(KillTest, TheGameKilledWhileItSavesKeepsWholeFilesAndItsProgress) {
         const Json saved = versions.back();
         std::optional<Json> unconfirmed;
         if (current > 0) unconfirmed = WithUnlocked(saved, "Stage" + std::to_string(current + 1));
+        const Json prefsSaved = prefsVersions.back();
+        std::optional<Json> prefsUnconfirmed;
+        if (current > 0 && !pressed) prefsUnconfirmed = NextPressVersions(prefsSaved, current)[0];
+        if (pressed && !pressWrites.empty()) prefsUnconfirmed = pressWrites.front();
 
-        const std::string tmp = std::string(kConfig) + ".tmp" + std::to_string(pid);
+        // At most one temporary file, of whichever file was being saved.
         std::vector<std::string> names = Names(data);
         std::vector<std::string> whole = {kConfig, "prefs.json"};
-        std::vector<std::string> withTmp = {kConfig, tmp, "prefs.json"};
         std::sort(whole.begin(), whole.end());
-        std::sort(withTmp.begin(), withTmp.end());
-        if (names == withTmp) {
-            ++tally.caughtMidSave;
-        } else {
-            EXPECT_EQ(names, whole);
-        }
+        const size_t left = std::erase(names, std::string(kConfig) + ".tmp" + std::to_string(pid)) +
+                            std::erase(names, "prefs.json.tmp" + std::to_string(pid));
+        EXPECT_LE(left, 1u);
+        tally.caughtMidSave += left > 0;
+        EXPECT_EQ(names, whole);
 
-        if (Read("data/prefs.json") != prefs) ++tally.corrupt;
+        Json foundPrefs = Json::parse(Read("data/prefs.json"), nullptr, false);
+        if (foundPrefs == prefsSaved || (prefsUnconfirmed && foundPrefs == *prefsUnconfirmed)) {
+            prefs = foundPrefs;
+        } else {
+            const bool older = std::find(prefsVersions.begin(), prefsVersions.end(), foundPrefs) !=
+                               prefsVersions.end();
+            ++(older ? tally.lostProgress : tally.corrupt);
+            const std::string& out = run.Output();
+            ADD_FAILURE() << "after the kill the preferences hold\n"
+                          << Read("data/prefs.json") << "\nexpected\n"
+                          << prefsSaved.dump(2) << "\nor\n"
+                          << (prefsUnconfirmed ? prefsUnconfirmed->dump(2) : "-")
+                          << "\nthe run's end:\n"
+                          << out.substr(out.size() > 4000 ? out.size() - 4000 : 0);
+            break;
+        }
         Json found = Json::parse(Read("data/" + std::string(kConfig)), nullptr, false);
         if (found == saved || (unconfirmed && found == *unconfirmed)) {
             config = found;
@@ -325,6 +378,7 @@ TEST_F(KillTest, TheGameKilledWhileItSavesKeepsWholeFilesAndItsProgress) {
         EXPECT_FALSE(next.Has("[error]")) << next.output;
         EXPECT_EQ(Names(data), whole);
         EXPECT_EQ(Json::parse(Read("data/" + std::string(kConfig)), nullptr, false), config);
+        EXPECT_EQ(Json::parse(Read("data/prefs.json"), nullptr, false), prefs);
         if (HasFailure()) break;
     }
     const double seconds = std::chrono::duration<double>(SteadyClock::now() - start).count();
@@ -332,7 +386,8 @@ TEST_F(KillTest, TheGameKilledWhileItSavesKeepsWholeFilesAndItsProgress) {
               << " s; corrupt files " << tally.corrupt << ", lost progress " << tally.lostProgress
               << "; " << tally.caughtMidSave << " kills between writing and renaming, "
               << tally.endedAlone << " runs ended before their kill; "
-              << config["LevelActiveList"].size() << " stages unlocked\n";
+              << config["LevelActiveList"].size() << " stages unlocked, "
+              << prefs["ints"].value("AD_COUNTER", 0) << " end-of-stage presses saved\n";
     RecordProperty("kills", tally.kills);
     RecordProperty("corrupt", tally.corrupt);
     RecordProperty("lostProgress", tally.lostProgress);
