@@ -305,6 +305,27 @@ TEST_P(WindowRun, TheHintSpotlightOpensOnTheHintedTarget) {
     }
 }
 
+// The stage announcement in a window: on the first drawn frame its label is already off
+// screen, not at its place in the scene data (the middle); the background band is drawn.
+TEST_P(WindowRun, TheStageAnnouncementStartsWithItsLabelOffScreen) {
+    std::ofstream(dir / "data/prefs.json") << R"({"ints": {"NEXT_STAGE_INDEX": 1}})";
+    std::vector<std::string> command = GameArgs(1);
+    command[4] = "StageAnnounceScene";
+    RunResult run = RunProcess(UnderXvfb(command), Env());
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    Image img = Screenshot();
+    ASSERT_EQ(img.width, 540);
+    int yellow = 0;
+    for (int y = 0; y < img.height; ++y)
+        for (int x = 0; x < img.width; ++x) {
+            auto p = img.At(x, y);
+            yellow += p.r > 200 && p.g > 170 && p.b < 150;
+        }
+    EXPECT_EQ(yellow, 0);
+    auto band = img.At(270, 480), above = img.At(270, 200);
+    EXPECT_NE(band.r * 65536 + band.g * 256 + band.b, above.r * 65536 + above.g * 256 + above.b);
+}
+
 INSTANTIATE_TEST_SUITE_P(Renderers, WindowRun, ::testing::Values("default", "software"));
 
 }  // namespace
