@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "engine/scene/Scenes.h"
 #include "engine/storage/Prefs.h"
 #include "game/screens/ProgressKeys.h"
 #include "support/SceneFixture.h"
@@ -45,4 +46,29 @@ TEST(ProgressKeysTest, AnUnsavedWriteIsNotOnDisk) {
     ProgressKeys::SetAdCounter(5, false);
     fixture.Restart();
     EXPECT_EQ(ProgressKeys::AdCounter(), 0);
+}
+
+// Stage N sits at list index N, the stages one after another from index 1; every other
+// scene is at 0 or after the last stage.
+TEST(ProgressKeysTest, TheContentSceneListHoldsTheStagesAtTheirNumbers) {
+    SceneFixture fixture;
+    ASSERT_TRUE(engine::Scenes::LoadSceneList().Ok());
+    const auto& list = engine::Scenes::SceneList();
+    ASSERT_GE(list.size(), 2u);
+    int last = 0;
+    while (last + 1 < static_cast<int>(list.size()) && game::StageList::IsStage(last + 1)) ++last;
+    EXPECT_GE(last, 1);
+    EXPECT_FALSE(game::StageList::IsStage(0));
+    for (size_t i = 0; i < list.size(); ++i) {
+        const std::string& name = list[i];
+        const bool looksLikeStage = name.size() > 5 && name.compare(0, 5, "Stage") == 0 &&
+                                    std::isdigit(static_cast<unsigned char>(name[5]));
+        if (looksLikeStage) {
+            EXPECT_TRUE(static_cast<int>(i) >= 1 && static_cast<int>(i) <= last)
+                << name << " at " << i << ": stages go at their own number, without gaps";
+        }
+    }
+    EXPECT_EQ(list[0], "Title");
+    EXPECT_GT(engine::Scenes::IndexOf("StageAnnounceScene"), last);
+    EXPECT_GT(engine::Scenes::IndexOf("Demo"), last);
 }
