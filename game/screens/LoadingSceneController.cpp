@@ -38,7 +38,9 @@ engine::Sequence LoadingSceneController::Loading() {
         co_return;
     }
     m_load->AllowActivation(true);
-    co_await engine::WaitUntil([load = m_load] { return load->IsDone(); });
+    // Polled: a WaitUntil predicate capturing the load was released once too often in this
+    // coroutine (GCC 12, found by AddressSanitizer).
+    while (!m_load->IsDone()) co_await engine::NextFrame();
     if (m_load->Failed()) {
         engine::Log::Error("LoadingSceneController: GameScene did not load; back to the title");
         engine::Scenes::Load(SceneNames::Title);
