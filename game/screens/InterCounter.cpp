@@ -137,9 +137,9 @@ void InterCounter::PlayClick() {
 void InterCounter::GoToNextStage() {
     const int i = StageList::ActiveStage();
     if (i < 0) {
-        // Only a stage has a next stage; anywhere else the title is the way on.
-        engine::Log::Warning("InterCounter: Next outside a stage (" +
-                             engine::Scenes::Active().name + "); back to the title");
+        // Only a numbered stage has a next one; from a bonus scene the title is the way on.
+        engine::Log::Info("InterCounter: " + engine::Scenes::Active().name +
+                          " is no numbered stage; back to the title");
         PlayClick();
         engine::Scenes::Load(SceneNames::Title);
         return;

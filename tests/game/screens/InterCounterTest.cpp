@@ -242,6 +242,8 @@ TEST_F(InterCounterTest, OutsideAStageNextLeadsToTheTitleAndWritesNoProgress) {
     fixture.Step();
     fixture.TapObject("NextButton");
     EXPECT_EQ(Scenes::Active().name, "Title");
+    EXPECT_TRUE(fixture.LogHas(engine::LogLevel::Info,
+                               "InterCounter: Demo is no numbered stage; back to the title"));
     auto saved = SavedPrefs(fixture);
     EXPECT_FALSE(saved["ints"].contains("LAST_UNLOCKED_STAGE"));
     EXPECT_FALSE(saved["ints"].contains("NEXT_STAGE_INDEX"));
