@@ -54,7 +54,11 @@ TEST_F(Stage1MissRun, ThreeTapsOnEmptyPictureEndTheStage) {
 
     // The popup takes every tap: no fourth miss, no find behind it; Retry plays again.
     EXPECT_TRUE(run.Events("fx", "right ").empty());
-    EXPECT_TRUE(run.Has("[info] stage clear: Retry -> Stage1"));
+    // Retry goes through the end-of-stage navigation: counted, and kept to continue from.
+    EXPECT_EQ(run.Events("fx", "click audio/fx/click.wav").size(), 1u);
+    EXPECT_NE(Read("data/prefs.json").find("\"LAST_GAME_SCENE\": \"Stage1\""), std::string::npos)
+        << Read("data/prefs.json");
+    EXPECT_NE(Read("data/prefs.json").find("\"AD_COUNTER\": 1"), std::string::npos);
     auto loads = run.Events("scene-loaded", "Stage1 1");
     ASSERT_EQ(loads.size(), 2u);
     EXPECT_GT(loads[1].t, popup[0].t);
