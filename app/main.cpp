@@ -42,6 +42,7 @@
 #include "engine/sdk/AdsStandIn.h"
 #include "engine/sdk/ConsentProfile.h"
 #include "engine/sdk/ConsentStandIn.h"
+#include "engine/sdk/Platform.h"
 #include "engine/storage/Assets.h"
 #include "engine/storage/Files.h"
 #include "game/GameTypes.h"
@@ -355,6 +356,12 @@ int main(int argc, char** argv) {
     }
 
     if (auto list = engine::Scenes::LoadSceneList(); !list) return Fail(list.ErrorText());
+    // Content without build settings runs with its links closed; a broken file stops the run.
+    const std::string buildSettings =
+        engine::Files::Join(o.content, engine::BuildSettings::kFileName);
+    if (engine::Files::Exists(buildSettings))
+        if (auto settings = engine::Platform::LoadBuildSettings(buildSettings); !settings)
+            return Fail(settings.ErrorText());
     if (engine::Scenes::Count() == 0) return Fail("scenes.json lists no scene");
     std::string first = o.scene.empty() ? engine::Scenes::SceneList().front() : o.scene;
     if (auto loaded = engine::Scenes::LoadNow(first); !loaded)

@@ -4,10 +4,13 @@
 #include <SDL_image.h>
 
 #include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
 #include "engine/platform/Screen.h"
 #include "engine/platform/sdl/SdlAudio.h"
 #include "engine/platform/sdl/SdlEventPump.h"
+#include "engine/platform/sdl/SdlLinkOpener.h"
 #include "engine/platform/sdl/SdlPainter.h"
+#include "engine/sdk/Platform.h"
 #include "engine/storage/Prefs.h"
 
 namespace engine {
@@ -75,12 +78,14 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const SdlOptions& options) {
     backend->m_painter = std::make_unique<SdlPainter>(backend->m_renderer);
     backend->UpdateScreenSize();
     backend->m_audioOpen = OpenSdlAudio();
+    if (Runtime::Exists()) Platform::SetLinkOpener(OpenLinkOnDesktop);
     Log::Info("window " + std::to_string(Screen::Width()) + "x" + std::to_string(Screen::Height()) +
               ", renderer " + backend->m_rendererName);
     return backend;
 }
 
 SdlBackend::~SdlBackend() {
+    if (Runtime::Exists()) Platform::SetLinkOpener(nullptr);
     if (m_audioOpen) CloseSdlAudio();
     m_painter.reset();  // its textures belong to the renderer
     if (m_renderer) SDL_DestroyRenderer(m_renderer);
