@@ -30,15 +30,19 @@
 #include "game/scene_objects/MultipleClickEvent.h"
 #include "game/scene_objects/MusicRegion.h"
 #include "game/scene_objects/ToggleSprite.h"
+#include "game/screens/CoverSettingView.h"
+#include "game/screens/CoverView.h"
+#include "game/screens/FingerTutorialController.h"
+#include "game/screens/GameClearPopup.h"
 #include "game/screens/GameSceneController.h"
 #include "game/screens/InterCounter.h"
 #include "game/screens/LevelButton.h"
 #include "game/screens/LevelSelectorView.h"
 #include "game/screens/LoadingSceneController.h"
-#include "game/screens/PlaceholderTitle.h"
 #include "game/screens/SceneLink.h"
 #include "game/screens/StageAnnounceSceneController.h"
 #include "game/screens/StageSelectController.h"
+#include "game/screens/StoreReviewOpener.h"
 #include "game/services/AudioManager.h"
 #include "game/services/InputBlockerManager.h"
 #include "game/services/MusicCue.h"
@@ -101,7 +105,11 @@ void RegisterGameTypes(engine::TypeRegistry& registry) {
     registry.AddRecord<MultiDialogTextListModel>("MultiDialogTextListModel");
     registry.Add<LanguageStep>("LanguageStep");
     // -- screens --
-    registry.Add<PlaceholderTitle>("PlaceholderTitle");
+    registry.Add<CoverView>("CoverView");
+    registry.Add<GameClearPopup>("GameClearPopup");
+    registry.Add<CoverSettingView>("CoverSettingView");
+    registry.Add<FingerTutorialController>("FingerTutorialController");
+    registry.Add<StoreReviewOpener>("StoreReviewOpener");
     registry.Add<StageSelectController>("StageSelectController");
     registry.Add<LevelButton>("LevelButton");
     registry.Add<LevelSelectorView>("LevelSelectorView");
