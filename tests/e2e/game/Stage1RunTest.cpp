@@ -24,9 +24,11 @@ const char* kTargets[] = {"Key",    "Apple", "AlarmClock", "Umbrella",
 
 class Stage1Run : public testsupport::RunFolderTest {
 protected:
-    // A decoy tap in the middle of the picture, then every target half a second apart.
-    std::string ClearScript() {
-        std::string s = "# a decoy first, then every target\n0.5 tap-object Picture\n";
+    // A decoy tap in the middle of the picture, then every target half a second apart; from
+    // the title, Continue first.
+    std::string ClearScript(bool fromTitle = false) {
+        std::string s = fromTitle ? "0.1 click-button ContinueButton\n" : "";
+        s += "# a decoy first, then every target\n0.5 tap-object Picture\n";
         for (const char* t : kTargets) s += std::string("+0.5 tap-object ") + t + "\n";
         s += "+3 quit\n";
         return Write("clear.script", s);
@@ -103,18 +105,17 @@ TEST_F(Stage1Run, TheClearPanelButtonsLeadOn) {
         "[info] InterCounter: Stage 1 is the last stage there is for now; back to the title"));
     EXPECT_EQ(run.Events("fx", "click audio/fx/click.wav").size(), 2u);
     auto loads = run.Events("scene-loaded");
-    ASSERT_EQ(loads.size(), 4u) << run.output;
+    ASSERT_EQ(loads.size(), 3u) << run.output;  // the title waits for the player
     EXPECT_EQ(loads[1].args, "Stage1 1");
     EXPECT_EQ(loads[2].args, "Title 0");
-    EXPECT_EQ(loads[3].args, "Stage1 1");
     EXPECT_EQ(run.Events("fx", "right ").size(), 16u);
     EXPECT_EQ(run.Events("active", "StageClearPanel true").size(), 2u);
     EXPECT_EQ(run.Events("fx", "cheer ").size(), 2u);
 }
 
-TEST_F(Stage1Run, TheTitlePlaceholderStartsTheSettingsAndGoesOnToStage1) {
-    GlimwiseRun run = RunGlimwise("--headless --data-dir " + Quote((m_dir / "data").string()) +
-                                  " --fake-clock --trace --frames 10");
+TEST_F(Stage1Run, TheTitleStartsTheSettingsAndContinueGoesOnToStage1) {
+    GlimwiseRun run =
+        Play(Write("continue.script", "0.1 click-button ContinueButton\n+0.1 quit\n"), "");
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(run.Events("scene-loaded", "Title 0").size(), 1u);
     EXPECT_EQ(run.Events("scene-loaded", "Stage1 1").size(), 1u);
@@ -131,7 +132,7 @@ TEST_F(Stage1Run, SettingsSurviveARestartAndACorruptFileIsKeptAside) {
         "CurrentLanguage": "Japanese", "CurrentLanguageIndex": 1,
         "LanguageKeyList": ["English", "Japanese"],
         "LevelActiveList": [{"Key": "Bonus", "Value": true}]})");
-    GlimwiseRun first = Play(ClearScript(), "");  // through the title, as a player starts
+    GlimwiseRun first = Play(ClearScript(true), "");  // through the title, as a player starts
     ASSERT_EQ(first.status, 0) << first.output;
     auto config = Config();
     EXPECT_EQ(config["MusicVolume"], 0.3);
@@ -142,7 +143,7 @@ TEST_F(Stage1Run, SettingsSurviveARestartAndACorruptFileIsKeptAside) {
                   R"([{"Key": "Bonus", "Value": true}, {"Key": "Stage2", "Value": true}])"));
 
     Write("data/GlobalSettingConfig.json", "{\"MusicVolume\": 0.3, \"Sou");
-    GlimwiseRun second = Play(ClearScript(), "");
+    GlimwiseRun second = Play(ClearScript(true), "");
     ASSERT_EQ(second.status, 0) << second.output;
     EXPECT_TRUE(second.Has("[error] GlobalSetting: ignoring an unreadable configuration file"));
     EXPECT_EQ(Read("data/GlobalSettingConfig.json.corrupt"), "{\"MusicVolume\": 0.3, \"Sou");
