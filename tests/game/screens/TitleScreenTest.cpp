@@ -53,7 +53,9 @@ TEST_F(TitleScreenTest, ContinueAnnouncesTheStageLastPlayedAndOnlyEverAStage) {
         EXPECT_EQ(Prefs::GetInt("NEXT_STAGE_INDEX", -1), c.expected);
         EXPECT_EQ(Traces("fx", "click ").size(), 1u);
         EXPECT_EQ(Traces("prefs-save").size(), 1u);
-        if (c.lastGameScene) EXPECT_EQ(Prefs::GetString("LAST_GAME_SCENE"), *c.lastGameScene);
+        if (c.lastGameScene) {
+            EXPECT_EQ(Prefs::GetString("LAST_GAME_SCENE"), *c.lastGameScene);  // left as it was
+        }
     }
 }
 
