@@ -6,6 +6,7 @@
 #include "engine/scene/Scenes.h"
 #include "engine/sdk/Platform.h"
 #include "engine/storage/Prefs.h"
+#include "game/camera/CameraView3D.h"
 #include "game/hints/HintManager.h"
 #include "game/screens/InterCounter.h"
 #include "game/screens/ProgressKeys.h"
@@ -133,9 +134,9 @@ void CoverSettingView::Resume() {
 }
 
 void CoverSettingView::SetStageInputPaused(bool paused) {
-    // FIXME: stop and free the 2D camera (CameraView2D::instance, StopCameraFunc) and the 3D
-    // camera (CameraView3D::instance, StopCamera) here once they exist.
-    (void)paused;
+    // FIXME: the 2D camera (CameraView2D::instance, StopCameraFunc) stops here too once it
+    // exists.
+    if (CameraView3D* camera = CameraView3D::instance.Get()) camera->StopCamera = paused;
 }
 
 void CoverSettingView::ShowBackConfirmPopup() {

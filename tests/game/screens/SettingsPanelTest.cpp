@@ -8,6 +8,7 @@
 #include "engine/physics/Collider2D.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/TextLabel.h"
+#include "game/camera/CameraView3D.h"
 #include "game/hints/HintManager.h"
 #include "game/screens/CoverSettingView.h"
 #include "game/stage_play/HiddenObj.h"
@@ -144,8 +145,7 @@ TEST_F(SettingsPanelTest, OnTheTitleThereIsNoWayBackToTheTitleAndInAStageNoReset
 
 TEST_F(SettingsPanelTest, PauseStopsTheHiddenObjectsAndResumeGivesThemBack) {
     Start(kStageList, "Stage1");
-    engine::World::Get().CreateObject("Hints").AddComponent<game::HintManager>();
-    m_scene.Step();
+    ASSERT_TRUE(game::HintManager::Instance);
     ASSERT_TRUE(ColliderOn("Key"));
 
     Pause();
@@ -176,6 +176,7 @@ TEST_F(SettingsPanelTest, PauseStopsTheHiddenObjectsAndResumeGivesThemBack) {
 
 TEST_F(SettingsPanelTest, WithoutAHintManagerThePanelStillKeepsTapsOffThePicture) {
     Start(kStageList, "Stage1");
+    m_scene.Object("HintManager").SetActive(false);
     Pause();
     EXPECT_TRUE(ColliderOn("Key"));  // nothing switched the hit areas off
     m_scene.TapObject("Key");
@@ -225,4 +226,16 @@ TEST_F(SettingsPanelTest, ThePrivacyButtonOpensItsPage) {
     m_scene.TapObject("PrivacyButton");
     EXPECT_EQ(Traces("url"),
               std::vector<std::string>{"https://game.example.com/quillmoor_privacy/"});
+}
+
+TEST_F(SettingsPanelTest, PauseFreezesTheOrbitCameraOfA3DStage) {
+    Start({"Title", "Stage1", "Toybox3D"}, "Toybox3D",
+          {{"Toybox3D", ContentText("scenes/Toybox3D.json")}});
+    game::CameraView3D* camera = game::CameraView3D::instance.Get();
+    ASSERT_NE(camera, nullptr);
+    EXPECT_FALSE(camera->StopCamera);
+    Pause();
+    EXPECT_TRUE(camera->StopCamera);
+    m_scene.TapObject("ResumeButton");
+    EXPECT_FALSE(camera->StopCamera);
 }
