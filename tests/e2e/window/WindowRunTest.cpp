@@ -324,6 +324,37 @@ TEST_P(WindowRun, TheStageAnnouncementStartsWithItsLabelOffScreen) {
     EXPECT_EQ(yellow, 0);
     auto band = img.At(270, 480), above = img.At(270, 200);
     EXPECT_NE(band.r * 65536 + band.g * 256 + band.b, above.r * 65536 + above.g * 256 + above.b);
+
+// The title, then its settings panel over it: the green Continue button where the layout
+// puts it, then the light card in the middle of a dimmed frame.
+TEST_P(WindowRun, TheTitleAndItsSettingsPanelAreDrawn) {
+    auto shoot = [&](const std::string& script) {
+        std::ofstream(dir / "title.txt") << script;
+        return RunProcess(
+            UnderXvfb({GLIMWISE_EXECUTABLE, "--content", GLIMWISE_BUILT_CONTENT, "--trace",
+                       "--screen", "540x960", "--data-dir", (dir / "data").string(), "--script",
+                       (dir / "title.txt").string(), "--screenshot", (dir / "shot.png").string()}),
+            Env());
+    };
+    RunResult title = shoot("0.3 inspect ContinueButton\n+0.2 quit\n");
+    ASSERT_EQ(title.exitCode, 0) << title.output;
+    float x = 0, y = 0;
+    size_t at = title.output.find("inspect ContinueButton screen ");
+    ASSERT_NE(at, std::string::npos) << title.output;
+    std::sscanf(title.output.c_str() + at, "inspect ContinueButton screen %f %f", &x, &y);
+    Image img = Screenshot();
+    ASSERT_EQ(img.height, 960);
+    // Just above the label's middle: the button's own green.
+    auto button = img.At(static_cast<int>(x) - 120, 960 - static_cast<int>(y));
+    EXPECT_GT(button.g, button.r + 40);
+    EXPECT_GT(button.g, button.b + 40);
+    const double corner = MeanLuminance(img, 40, 40, 20);
+
+    RunResult settings = shoot("0.3 click-button SettingsButton\n+0.5 quit\n");
+    ASSERT_EQ(settings.exitCode, 0) << settings.output;
+    img = Screenshot();
+    EXPECT_GT(MeanLuminance(img, 270, 480, 10), 200);         // the card, between its rows
+    EXPECT_LT(MeanLuminance(img, 40, 40, 20), 0.6 * corner);  // dimmed around it
 }
 
 INSTANTIATE_TEST_SUITE_P(Renderers, WindowRun, ::testing::Values("default", "software"));
