@@ -39,6 +39,8 @@
 #include "game/screens/LevelButton.h"
 #include "game/screens/LevelSelectorView.h"
 #include "game/screens/LoadingSceneController.h"
+#include "game/screens/PanelPopIn.h"
+#include "game/screens/PlaceholderStageNavigation.h"
 #include "game/screens/SceneLink.h"
 #include "game/screens/StageAnnounceSceneController.h"
 #include "game/screens/StageSelectController.h"
@@ -110,6 +112,8 @@ void RegisterGameTypes(engine::TypeRegistry& registry) {
     registry.Add<CoverSettingView>("CoverSettingView");
     registry.Add<FingerTutorialController>("FingerTutorialController");
     registry.Add<StoreReviewOpener>("StoreReviewOpener");
+    registry.Add<PanelPopIn>("PanelPopIn");
+    registry.Add<PlaceholderStageNavigation>("PlaceholderStageNavigation");
     registry.Add<StageSelectController>("StageSelectController");
     registry.Add<LevelButton>("LevelButton");
     registry.Add<LevelSelectorView>("LevelSelectorView");

@@ -168,3 +168,15 @@ TEST_F(TitleScreenTest, TheTitleStartsTheSettingsStoreOnItsFirstFrame) {
     EXPECT_TRUE(game::GlobalSetting::IsInitialised());
     EXPECT_TRUE(std::filesystem::exists(game::GlobalSetting::ConfigPath()));
 }
+
+TEST_F(TitleScreenTest, APanelPopsInEachTimeItOpens) {
+    Start(StageList(1));
+    for (int opening = 0; opening < 2; ++opening) {
+        m_scene.TapObject("SettingsButton");
+        const float first = m_scene.Object("SettingCard").Transform().LocalScale().x;
+        EXPECT_LT(first, 1.0f);
+        m_scene.StepSeconds(0.25);
+        EXPECT_FLOAT_EQ(m_scene.Object("SettingCard").Transform().LocalScale().x, 1.0f);
+        m_scene.TapObject("SettingCloseButton");
+    }
+}
