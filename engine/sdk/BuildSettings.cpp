@@ -22,7 +22,7 @@ std::string Quoted(std::string_view text) {
     return "'" + Url::ForLog(text, 120) + "'";
 }
 
-// Every member is known; each listed one is there and a string.
+// Every member is one of `names`.
 Result<void> CheckMembers(DataValue object, std::initializer_list<std::string_view> names,
                           LoadContext& ctx) {
     if (!object.IsObject())
