@@ -6,6 +6,7 @@
 #include "engine/scene/Scenes.h"
 #include "engine/sdk/Platform.h"
 #include "engine/storage/Prefs.h"
+#include "game/camera/CameraView2D.h"
 #include "game/camera/CameraView3D.h"
 #include "game/hints/HintManager.h"
 #include "game/screens/InterCounter.h"
@@ -134,8 +135,7 @@ void CoverSettingView::Resume() {
 }
 
 void CoverSettingView::SetStageInputPaused(bool paused) {
-    // FIXME: the 2D camera (CameraView2D::instance, StopCameraFunc) stops here too once it
-    // exists.
+    if (CameraView2D* camera = CameraView2D::instance()) camera->StopCameraFunc = paused;
     if (CameraView3D* camera = CameraView3D::instance.Get()) camera->StopCamera = paused;
 }
 

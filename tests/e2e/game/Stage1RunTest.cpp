@@ -160,7 +160,7 @@ TEST_F(Stage1Run, AVolumeNoFloatCanHoldIsRefusedAtStartAndTheNextUnlockIsKept) {
         "CurrentLanguage": "English", "CurrentLanguageIndex": 0,
         "LanguageKeyList": ["English", "Japanese"], "LevelActiveList": []})";
     Write("data/GlobalSettingConfig.json", tampered);
-    GlimwiseRun first = Play(ClearScript(), "");  // through the title, as a player starts
+    GlimwiseRun first = Play(ClearScript(true), "");  // through the title, as a player starts
     ASSERT_EQ(first.status, 0) << first.output;
     EXPECT_TRUE(first.Has("[error] GlobalSetting: ignoring an unreadable configuration file"));
     EXPECT_TRUE(first.Has("at $.MusicVolume")) << first.output;

@@ -159,3 +159,22 @@ TEST_F(TitleRun, ABrokenBuildSettingsFileStopsTheStart) {
     EXPECT_EQ(run.status, 2);
     EXPECT_TRUE(run.Has("build_settings.json, at $.applicationIdentifier")) << run.output;
 }
+
+TEST_F(TitleRun, ThePausePanelHoldsTheStageCameraStill) {
+    GlimwiseRun run = Play(
+        "0.5 click-button PauseButton\n+0.3 wheel 1\n+0.3 drag 540 1000 300 800\n"
+        "+0.3 click-button ResumeButton\n+0.3 wheel 1\n+0.5 quit\n",
+        "Stage1");
+    ASSERT_EQ(run.status, 0) << run.output;
+    auto paused = run.Events("active", "SettingPanel true");
+    auto resumed = run.Events("active", "SettingPanel false");
+    ASSERT_EQ(paused.size(), 1u);
+    ASSERT_EQ(resumed.size(), 1u);
+    int after = 0;
+    for (const auto& move : run.Events("camera")) {
+        if (move.t <= paused[0].t) continue;  // the fit at the start
+        EXPECT_GT(move.t, resumed[0].t) << move.args;
+        ++after;
+    }
+    EXPECT_GT(after, 0) << run.output;  // the wheel after Resume zooms
+}

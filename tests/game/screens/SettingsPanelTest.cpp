@@ -8,6 +8,7 @@
 #include "engine/physics/Collider2D.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/TextLabel.h"
+#include "game/camera/CameraView2D.h"
 #include "game/camera/CameraView3D.h"
 #include "game/hints/HintManager.h"
 #include "game/screens/CoverSettingView.h"
@@ -148,8 +149,11 @@ TEST_F(SettingsPanelTest, PauseStopsTheHiddenObjectsAndResumeGivesThemBack) {
     ASSERT_TRUE(game::HintManager::Instance);
     ASSERT_TRUE(ColliderOn("Key"));
 
+    game::CameraView2D* camera = game::CameraView2D::instance();
+    ASSERT_NE(camera, nullptr);
     Pause();
     EXPECT_TRUE(Active("SettingPanel"));
+    EXPECT_TRUE(camera->StopCameraFunc);
     EXPECT_EQ(Traces("fx", "swish_open ").size(), 1u);
     EXPECT_FALSE(ColliderOn("Key"));
     EXPECT_FALSE(ColliderOn("Apple"));
@@ -161,6 +165,7 @@ TEST_F(SettingsPanelTest, PauseStopsTheHiddenObjectsAndResumeGivesThemBack) {
 
     m_scene.TapObject("ResumeButton");
     EXPECT_FALSE(Active("SettingPanel"));
+    EXPECT_FALSE(camera->StopCameraFunc);
     EXPECT_EQ(Traces("fx", "swish_close ").size(), 1u);
     EXPECT_TRUE(ColliderOn("Key"));
     m_scene.TapObject("Key");
