@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 #include <thread>
@@ -355,6 +356,39 @@ TEST_P(WindowRun, TheTitleAndItsSettingsPanelAreDrawn) {
     img = Screenshot();
     EXPECT_GT(MeanLuminance(img, 270, 480, 10), 200);         // the card, between its rows
     EXPECT_LT(MeanLuminance(img, 40, 40, 20), 0.6 * corner);  // dimmed around it
+}
+
+// The desktop hands a link to the system's opener (here a stand-in first on PATH that notes
+// its arguments): started directly, the link one argument, "&" and all, nothing run by a shell.
+TEST_P(WindowRun, LinksGoToTheDesktopOpenerAsOneArgument) {
+    fs::create_directories(dir / "bin");
+    const fs::path opened = dir / "opened.txt";
+    std::ofstream(dir / "bin" / "xdg-open")
+        << "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" >> '" << opened.string() << "'\n";
+    fs::permissions(dir / "bin" / "xdg-open", fs::perms::owner_all);
+    std::ofstream(dir / "links.txt")
+        << "0.3 click-button TitlePrivacyButton\n+0.3 click-button RateButton\n+0.3 quit\n";
+    std::vector<std::string> env = Env();
+    env.push_back("PATH=" + (dir / "bin").string() + ":" + std::getenv("PATH"));
+    RunResult run =
+        RunProcess(UnderXvfb({GLIMWISE_EXECUTABLE, "--content", GLIMWISE_BUILT_CONTENT, "--screen",
+                              "540x960", "--data-dir", (dir / "data").string(), "--script",
+                              (dir / "links.txt").string()}),
+                   env);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const std::string expected =
+        "1\nhttps://glimwise.example.com/tambrel_privacy/\n"
+        "1\nmarket://details?id=com.glimwise.hiddenobjects\n"
+        "1\nhttps://store.example.com/store/apps/"
+        "details?id=com.glimwise.hiddenobjects&reviewId=0\n";
+    std::string got;
+    // The opener is not waited for: give it a moment.
+    for (int i = 0; i < 50 && got.size() < expected.size(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        std::ifstream in(opened);
+        got.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    EXPECT_EQ(got, expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Renderers, WindowRun, ::testing::Values("default", "software"));
