@@ -71,7 +71,8 @@ TEST_F(AdsRun, ConsentRequiredShowsTheFormAndAcceptingStartsTheAdvertsInOrder) {
 TEST_F(AdsRun, AConsentUpdateErrorWritesOnlyItsLineAndTheRewardButtonIsNotReady) {
     NoHintsLeft();
     GlimwiseRun run = Play("--consent " + Quote(kSdk + "consent_update_error.json"),
-                           "1 click-button HintButton\n+0.5 click-button RewardButton\n"
+                           "0.5 click-button ContinueButton\n1 click-button HintButton\n+0.5 "
+                           "click-button RewardButton\n"
                            "+0.3 inspect RewardPopup\n+2 quit\n");
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_TRUE(
@@ -87,7 +88,8 @@ TEST_F(AdsRun, AConsentUpdateErrorWritesOnlyItsLineAndTheRewardButtonIsNotReady)
 TEST_F(AdsRun, ARewardedAdvertWatchedToTheEndPaysOnceRefillsAndClosesThePopup) {
     NoHintsLeft();
     GlimwiseRun run = Play("--ads " + Quote(kSdk + "default.json"),
-                           "2 click-button HintButton\n+0.5 click-button RewardButton\n"
+                           "0.5 click-button ContinueButton\n2 click-button HintButton\n+0.5 "
+                           "click-button RewardButton\n"
                            "+7 inspect RewardPopup\n+0 inspect HintCountText\n+0 quit\n");
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(Count(run, "[info] Give reward to player !!"), 1);
@@ -110,7 +112,8 @@ TEST_F(AdsRun, ARewardedAdvertClosedEarlyPaysNothingAndStillRefills) {
     NoHintsLeft();
     Write("early.json", R"({"rewarded": {"viewer": "wait"}})");
     GlimwiseRun run = Play("--ads " + Quote(Path("early.json")),
-                           "2 click-button HintButton\n+0.5 click-button RewardButton\n"
+                           "0.5 click-button ContinueButton\n2 click-button HintButton\n+0.5 "
+                           "click-button RewardButton\n"
                            "+1 ad close\n+0.5 inspect RewardPopup\n+0 inspect HintCountText\n"
                            "+0 quit\n");
     ASSERT_EQ(run.status, 0) << run.output;

@@ -100,13 +100,15 @@ TEST_F(AdsWindow, TheConsentFormIsDrawnWithAcceptAndDecline) {
     EXPECT_TRUE(img.Near(60, 300, {250, 250, 252}));   // the panel
     EXPECT_TRUE(img.Near(110, 540, {41, 115, 230}));   // Accept
     EXPECT_TRUE(img.Near(110, 640, {227, 230, 237}));  // Decline
-    EXPECT_TRUE(img.Near(10, 10, {0, 0, 0}, 40));      // the game dimmed behind it
+    const Image::Pixel behind = img.At(10, 10);        // the light title, dimmed behind it
+    EXPECT_LT(behind.r + behind.g + behind.b, 3 * 110);
 }
 
 TEST_F(AdsWindow, TheRewardedAdvertShowsItsCountdownAndCloseButton) {
     Write("data/prefs.json", R"({"ints": {"HintCount": 0}, "strings": {}})");
     Image img = Shoot("rewarded", "",
-                      "2 click-button HintButton\n+0.8 click-button RewardButton\n+2 quit\n");
+                      "0.5 click-button ContinueButton\n2 click-button HintButton\n+0.8 "
+                      "click-button RewardButton\n+2 quit\n");
     ASSERT_EQ(img.width, 540);
     EXPECT_TRUE(img.Near(270, 150, {41, 23, 66}));      // the advert covers the game
     EXPECT_TRUE(img.Near(60, 400, {28, 158, 148}));     // the creative
