@@ -40,7 +40,6 @@
 #include "game/screens/LevelSelectorView.h"
 #include "game/screens/LoadingSceneController.h"
 #include "game/screens/PanelPopIn.h"
-#include "game/screens/PlaceholderStageNavigation.h"
 #include "game/screens/SceneLink.h"
 #include "game/screens/StageAnnounceSceneController.h"
 #include "game/screens/StageSelectController.h"
@@ -113,7 +112,6 @@ void RegisterGameTypes(engine::TypeRegistry& registry) {
     registry.Add<FingerTutorialController>("FingerTutorialController");
     registry.Add<StoreReviewOpener>("StoreReviewOpener");
     registry.Add<PanelPopIn>("PanelPopIn");
-    registry.Add<PlaceholderStageNavigation>("PlaceholderStageNavigation");
     registry.Add<StageSelectController>("StageSelectController");
     registry.Add<LevelButton>("LevelButton");
     registry.Add<LevelSelectorView>("LevelSelectorView");

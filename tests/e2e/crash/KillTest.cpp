@@ -219,17 +219,17 @@ protected:
         return content.string();
     }
 
-    // Clears stage after stage (the last one leads back to the title and stage 1); Next
-    // goes through the stage announcement.
-    std::string MakeScript() {
+    // Clears stage after stage from `stage` on; Next goes through the stage announcement, and
+    // on the last stage to the title, where the run ends (Continue there writes progress).
+    std::string MakeScript(int stage) {
         std::string s = "0.2 tap-object Picture\n";
-        for (int round = 0; round < 3 * kStages; ++round) {
-            s += round == 0 ? "+0.3 tap-object Key\n" : "+2 tap-object Key\n";
+        for (int round = stage; round <= kStages; ++round) {
+            s += round == stage ? "+0.3 tap-object Key\n" : "+2 tap-object Key\n";
             for (size_t t = 1; t < std::size(kTargets); ++t)
                 s += std::string("+0.05 tap-object ") + kTargets[t] + "\n";
             s += "+2 click-button NextButton\n";
         }
-        return Write("clear.script", s + "+1 quit\n");
+        return Write("clear" + std::to_string(stage) + ".script", s + "+1 quit\n");
     }
 };
 
@@ -237,7 +237,6 @@ protected:
 
 TEST_F(KillTest, TheGameKilledWhileItSavesKeepsWholeFilesAndItsProgress) {
     const std::string content = MakeContent();
-    const std::string script = MakeScript();
     const fs::path data = m_dir / "data";
     const std::string dataArg = " --content " + testsupport::Quote(content) + " " + DataArg();
     // Progress from earlier play: the Next presses build on it.
@@ -261,7 +260,7 @@ TEST_F(KillTest, TheGameKilledWhileItSavesKeepsWholeFilesAndItsProgress) {
         Child run =
             Child::Spawn({GLIMWISE_EXECUTABLE, "--headless", "--fake-clock", "--trace", "--screen",
                           "1080x1920", "--content", content, "--data-dir", data.string(), "--scene",
-                          "Stage" + std::to_string(stage), "--script", script});
+                          "Stage" + std::to_string(stage), "--script", MakeScript(stage)});
         // A third of the kills at any moment of the run, a third within 3 ms of a stage clear
         // (which saves the configuration at once), a third within 3 ms of a preference save
         // (Next writes its keys one save at a time).
@@ -309,8 +308,15 @@ TEST_F(KillTest, TheGameKilledWhileItSavesKeepsWholeFilesAndItsProgress) {
             } else if (line.find(" scene-loaded ") != std::string::npos) {
                 current = 0;
                 pressed = false;
+            } else if (line.find(" prefs-save") != std::string::npos && current == 0) {
+                // The title after the last stage: the clear popup is shown, once.
+                Json shown = prefsVersions.back();
+                ASSERT_EQ(shown["ints"].value("GAME_CLEAR", 0), 1)
+                    << "preferences saved outside a stage:\n"
+                    << run.Output();
+                shown["ints"]["GAME_CLEAR"] = 2;
+                prefsVersions.push_back(shown);
             } else if (line.find(" prefs-save") != std::string::npos) {
-                ASSERT_GT(current, 0) << "preferences saved outside a stage:\n" << run.Output();
                 if (!pressed) pressWrites = NextPressVersions(prefsVersions.back(), current);
                 pressed = true;
                 ASSERT_FALSE(pressWrites.empty()) << "an unexpected save:\n" << run.Output();
@@ -378,6 +384,8 @@ TEST_F(KillTest, TheGameKilledWhileItSavesKeepsWholeFilesAndItsProgress) {
         EXPECT_FALSE(next.Has("[error]")) << next.output;
         EXPECT_EQ(Names(data), whole);
         EXPECT_EQ(Json::parse(Read("data/" + std::string(kConfig)), nullptr, false), config);
+        // A game finished but its popup not yet shown: the title shows it now.
+        if (prefs["ints"].value("GAME_CLEAR", 0) == 1) prefs["ints"]["GAME_CLEAR"] = 2;
         EXPECT_EQ(Json::parse(Read("data/prefs.json"), nullptr, false), prefs);
         if (HasFailure()) break;
     }

@@ -71,7 +71,7 @@ TEST_F(AdsRun, ConsentRequiredShowsTheFormAndAcceptingStartsTheAdvertsInOrder) {
 TEST_F(AdsRun, AConsentUpdateErrorWritesOnlyItsLineAndTheRewardButtonIsNotReady) {
     NoHintsLeft();
     GlimwiseRun run = Play("--consent " + Quote(kSdk + "consent_update_error.json"),
-                           "0.5 click-button ContinueButton\n1 click-button HintButton\n+0.5 "
+                           "0.1 click-button ContinueButton\n2.5 click-button HintButton\n+0.5 "
                            "click-button RewardButton\n"
                            "+0.3 inspect RewardPopup\n+2 quit\n");
     ASSERT_EQ(run.status, 0) << run.output;
@@ -88,7 +88,7 @@ TEST_F(AdsRun, AConsentUpdateErrorWritesOnlyItsLineAndTheRewardButtonIsNotReady)
 TEST_F(AdsRun, ARewardedAdvertWatchedToTheEndPaysOnceRefillsAndClosesThePopup) {
     NoHintsLeft();
     GlimwiseRun run = Play("--ads " + Quote(kSdk + "default.json"),
-                           "0.5 click-button ContinueButton\n2 click-button HintButton\n+0.5 "
+                           "0.1 click-button ContinueButton\n2.5 click-button HintButton\n+0.5 "
                            "click-button RewardButton\n"
                            "+7 inspect RewardPopup\n+0 inspect HintCountText\n+0 quit\n");
     ASSERT_EQ(run.status, 0) << run.output;
@@ -112,7 +112,7 @@ TEST_F(AdsRun, ARewardedAdvertClosedEarlyPaysNothingAndStillRefills) {
     NoHintsLeft();
     Write("early.json", R"({"rewarded": {"viewer": "wait"}})");
     GlimwiseRun run = Play("--ads " + Quote(Path("early.json")),
-                           "0.5 click-button ContinueButton\n2 click-button HintButton\n+0.5 "
+                           "0.1 click-button ContinueButton\n2.5 click-button HintButton\n+0.5 "
                            "click-button RewardButton\n"
                            "+1 ad close\n+0.5 inspect RewardPopup\n+0 inspect HintCountText\n"
                            "+0 quit\n");

@@ -146,7 +146,8 @@ TEST_F(FlowRun, NextOnStage100FinishesTheGameAndGoesToTheTitle) {
     auto loads = Loads(run);
     ASSERT_GE(loads.size(), 2u);
     EXPECT_EQ(loads[1], "Title 0");
-    EXPECT_EQ(PrefInt("GAME_CLEAR"), 1);
+    EXPECT_EQ(PrefInt("GAME_CLEAR"), 2);  // 1, and the title showed its popup at once
+    EXPECT_EQ(run.Events("active", "GameClearPopup true").size(), 1u);
     EXPECT_EQ(PrefInt("LAST_UNLOCKED_STAGE"), 101);
     EXPECT_EQ(PrefInt("NEXT_STAGE_INDEX"), -1);
     EXPECT_EQ(PrefInt("AD_COUNTER"), 8);

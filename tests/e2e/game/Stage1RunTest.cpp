@@ -27,8 +27,10 @@ protected:
     // A decoy tap in the middle of the picture, then every target half a second apart; from
     // the title, Continue first.
     std::string ClearScript(bool fromTitle = false) {
+        // Through the announce screen the stage is there after about 1.6 s.
         std::string s = fromTitle ? "0.1 click-button ContinueButton\n" : "";
-        s += "# a decoy first, then every target\n0.5 tap-object Picture\n";
+        s += std::string("# a decoy first, then every target\n") + (fromTitle ? "2.5" : "0.5") +
+             " tap-object Picture\n";
         for (const char* t : kTargets) s += std::string("+0.5 tap-object ") + t + "\n";
         s += "+3 quit\n";
         return Write("clear.script", s);
@@ -115,7 +117,7 @@ TEST_F(Stage1Run, TheClearPanelButtonsLeadOn) {
 
 TEST_F(Stage1Run, TheTitleStartsTheSettingsAndContinueGoesOnToStage1) {
     GlimwiseRun run =
-        Play(Write("continue.script", "0.1 click-button ContinueButton\n+0.1 quit\n"), "");
+        Play(Write("continue.script", "0.1 click-button ContinueButton\n+2 quit\n"), "");
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(run.Events("scene-loaded", "Title 0").size(), 1u);
     EXPECT_EQ(run.Events("scene-loaded", "Stage1 1").size(), 1u);

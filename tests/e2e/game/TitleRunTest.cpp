@@ -86,6 +86,7 @@ TEST_F(TitleRun, BackToTitleFromThePausePanelAsksFirst) {
     EXPECT_EQ(loads[1].args, "Title 0");
     EXPECT_EQ(run.Events("active", "BackConfirmPopup true").size(), 2u);
     EXPECT_GT(loads[1].t, 1.4);
+    EXPECT_EQ(Prefs()["strings"]["LAST_GAME_SCENE"], "Stage1");
 }
 
 TEST_F(TitleRun, AfterTheLastStageTheClearPopupShowsOnceAndTheResetClearsEverything) {

@@ -107,7 +107,7 @@ TEST_F(AdsWindow, TheConsentFormIsDrawnWithAcceptAndDecline) {
 TEST_F(AdsWindow, TheRewardedAdvertShowsItsCountdownAndCloseButton) {
     Write("data/prefs.json", R"({"ints": {"HintCount": 0}, "strings": {}})");
     Image img = Shoot("rewarded", "",
-                      "0.5 click-button ContinueButton\n2 click-button HintButton\n+0.8 "
+                      "0.1 click-button ContinueButton\n2.5 click-button HintButton\n+0.8 "
                       "click-button RewardButton\n+2 quit\n");
     ASSERT_EQ(img.width, 540);
     EXPECT_TRUE(img.Near(270, 150, {41, 23, 66}));      // the advert covers the game

@@ -325,6 +325,7 @@ TEST_P(WindowRun, TheStageAnnouncementStartsWithItsLabelOffScreen) {
     EXPECT_EQ(yellow, 0);
     auto band = img.At(270, 480), above = img.At(270, 200);
     EXPECT_NE(band.r * 65536 + band.g * 256 + band.b, above.r * 65536 + above.g * 256 + above.b);
+}
 
 // The title, then its settings panel over it: the green Continue button where the layout
 // puts it, then the light card in the middle of a dimmed frame.

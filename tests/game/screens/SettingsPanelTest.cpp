@@ -206,7 +206,11 @@ TEST_F(SettingsPanelTest, BackToTitleAsksFirstAndThenLeavesTheStage) {
     m_scene.Log().Clear();
     m_scene.TapObject("BackConfirmYesButton");
     EXPECT_EQ(ActiveScene(), "Title");
-    EXPECT_GE(Traces("fx", "click ").size(), 1u);  // the panel's own click, in every case
+    // Through the end-of-stage navigation: it keeps the stage to continue from, and its
+    // click comes with the panel's own.
+    EXPECT_EQ(Prefs::GetString("LAST_GAME_SCENE"), "Stage1");
+    EXPECT_EQ(Traces("fx", "click ").size(), 2u);
+    EXPECT_EQ(Prefs::GetInt("AD_COUNTER", 0), 0);  // no press counted
 }
 
 TEST_F(SettingsPanelTest, ThePanelLetsGoOfTheSettingsStoreWithItsScene) {
