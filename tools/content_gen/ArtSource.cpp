@@ -136,7 +136,7 @@ engine::Result<ObjectList> LoadObjectList(const std::string& path) {
         list.size = size.get<int>();
     }
     std::set<std::string> seen;
-    for (const char* group : {"targets", "decoys", "icons"}) {
+    for (const char* group : {"targets", "decoys", "icons", "garden"}) {
         const std::string base = std::string("/") + group;
         if (!doc->contains(group)) continue;
         const json& entries = (*doc)[group];

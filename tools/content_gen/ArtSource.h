@@ -10,7 +10,7 @@ namespace tools {
 
 struct ObjectEntry {
     std::string name;
-    std::string group;  // "targets", "decoys" or "icons"
+    std::string group;  // "targets", "decoys", "icons" or "garden"
     std::uint32_t codePoint = 0;
 };
 

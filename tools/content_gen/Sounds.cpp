@@ -56,6 +56,22 @@ std::vector<float> Close() {
     return track.Samples();
 }
 
+// Three quick rising whistles: a small bird on the garden fence.
+std::vector<float> Chirp() {
+    Track track;
+    for (int note = 0; note < 3; ++note) {
+        const size_t start = Samples(0.11f * note), n = Samples(0.08f);
+        float phase = 0;
+        for (size_t i = 0; i < n; ++i) {
+            const float t = Seconds(i);
+            phase += kTwoPi * (2600 + 2400 * t / 0.08f + 300 * note) / kSampleRate;
+            track.Add(start + i, std::sin(phase) * Pluck(t, 0.004f, 0.03f, 0.08f));
+        }
+    }
+    track.Normalise(0.7f);
+    return track.Samples();
+}
+
 std::vector<float> Right() {
     Track track;
     AddBell(track, 0, NoteHz(84), 0.7f, 0.6f);                // C6
@@ -268,7 +284,8 @@ std::vector<NamedSound> MakeEffects() {
             {"audio/fx/wrong.wav", Wrong()},
             {"audio/fx/failed.wav", Failed()},
             {"audio/fx/win.wav", Win()},
-            {"audio/fx/cheer.wav", Cheer()}};
+            {"audio/fx/cheer.wav", Cheer()},
+            {"audio/fx/chirp.wav", Chirp()}};
 }
 
 std::vector<NamedSound> MakeMusic() {

@@ -305,6 +305,165 @@ void Light(Image& img, const Frame& f) {
     }
 }
 
+// ---- the garden of stage 2 ----------------------------------------------------------------
+
+void Disc(Image& img, const Frame& f, float x, float y, float radius, Rgba colour,
+          float softness = 1.0f) {
+    const float px = f.X(x), py = f.Y(y), pr = f.L(radius);
+    FillShape(
+        img, static_cast<int>(px - pr - softness - 2), static_cast<int>(py - pr - softness - 2),
+        static_cast<int>(px + pr + softness + 3), static_cast<int>(py + pr + softness + 3),
+        [&](float sx, float sy) { return CircleDistance(sx, sy, px, py, pr); },
+        [&](float, float) { return colour; }, softness);
+}
+
+void Oval(Image& img, const Frame& f, float x, float y, float rx, float ry, Rgba colour,
+          float softness = 1.0f) {
+    const float cx = f.X(x), cy = f.Y(y), ax = f.L(rx), ay = f.L(ry);
+    FillShape(
+        img, static_cast<int>(cx - ax - softness - 2), static_cast<int>(cy - ay - softness - 2),
+        static_cast<int>(cx + ax + softness + 3), static_cast<int>(cy + ay + softness + 3),
+        [=](float px, float py) {
+            const float dx = (px - cx) / ax, dy = (py - cy) / ay;
+            return (std::sqrt(dx * dx + dy * dy) - 1.0f) * std::min(ax, ay);
+        },
+        [&](float, float) { return colour; }, softness);
+}
+
+void Sky(Image& img, const Frame& f) {
+    const Rgba top = Colour(120, 186, 236), low = Colour(214, 236, 246);
+    const float horizon = f.Y(2.6f);
+    for (int y = 0; y < img.Height(); ++y) {
+        const Rgba c = Premultiply(Mix(top, low, Smooth(static_cast<float>(y) / horizon)));
+        for (int x = 0; x < img.Width(); ++x) img.At(x, y) = c;
+    }
+    Disc(img, f, 3.9f, 6.1f, 1.1f, Colour(255, 240, 170, 0.35f), 40.0f);
+    Disc(img, f, 3.9f, 6.1f, 0.62f, Colour(255, 222, 110));
+    for (auto [cx, cy, rad] : {std::array<float, 3>{-1.6f, 6.3f, 0.42f},
+                               {-1.05f, 6.45f, 0.55f},
+                               {-0.45f, 6.3f, 0.4f},
+                               {1.2f, 5.1f, 0.3f},
+                               {1.6f, 5.22f, 0.38f},
+                               {2.0f, 5.1f, 0.28f}})
+        Disc(img, f, cx, cy, rad, Colour(255, 255, 255, 0.92f), 3.0f);
+}
+
+void Hills(Image& img, const Frame& f) {
+    const Rgba far = Colour(150, 196, 140), near = Colour(112, 172, 104);
+    for (int layer = 0; layer < 2; ++layer) {
+        const float base = f.Y(3.2f - layer * 0.5f), amp = f.L(0.35f + layer * 0.15f);
+        const Rgba c = layer == 0 ? far : near;
+        FillShape(
+            img, 0, static_cast<int>(base - amp - 4), img.Width(), img.Height(),
+            [&](float x, float y) {
+                const float crest =
+                    base - amp * std::sin(x / img.Width() * (4.2f - layer) + layer * 2.1f);
+                return crest - y;
+            },
+            [&](float, float) { return c; });
+    }
+}
+
+void Tree(Image& img, const Frame& f, Rng& rng) {
+    Box(img, f, -4.55f, 1.6f, -3.95f, 5.0f, 0.12f, Colour(140, 96, 60), Colour(110, 74, 44));
+    const Rgba leaves[] = {Colour(74, 140, 72), Colour(92, 160, 84), Colour(62, 124, 64)};
+    for (int i = 0; i < 16; ++i) {
+        const float a = rng.Range(0.0f, 6.283f), r = rng.Range(0.0f, 1.1f);
+        Disc(img, f, -4.25f + std::cos(a) * r * 1.2f, 5.6f + std::sin(a) * r * 0.8f,
+             rng.Range(0.55f, 0.85f), leaves[rng.Below(3)], 2.0f);
+    }
+}
+
+void Fence(Image& img, const Frame& f) {
+    SoftShadow(img, f, -5.6f, 1.3f, 5.6f, 1.6f, 0.15f, 0.25f);
+    for (float y : {2.0f, 2.85f})
+        Box(img, f, -5.6f, y - 0.1f, 5.6f, y + 0.1f, 0.03f, Colour(236, 226, 206),
+            Colour(206, 194, 172));
+    for (float x = -5.35f; x < 5.5f; x += 0.55f) {
+        const float l = x - 0.19f, r = x + 0.19f;
+        Box(img, f, l, 1.45f, r, 3.25f, 0.04f, Colour(248, 242, 228), Colour(214, 204, 184));
+        const std::vector<Point> tip = {
+            {f.X(l), f.Y(3.24f)}, {f.X(r), f.Y(3.24f)}, {f.X(x), f.Y(3.5f)}};
+        FillShape(
+            img, static_cast<int>(f.X(l) - 2), static_cast<int>(f.Y(3.5f) - 2),
+            static_cast<int>(f.X(r) + 3), static_cast<int>(f.Y(3.24f) + 3),
+            [&](float px, float py) { return PolygonDistance(px, py, tip); },
+            [](float, float) { return Colour(248, 242, 228); });
+    }
+}
+
+void Lawn(Image& img, const Frame& f, Rng& rng) {
+    const float top = f.Y(1.6f);
+    const Rgba back = Colour(124, 184, 90), front = Colour(84, 150, 66);
+    for (int y = static_cast<int>(top); y < img.Height(); ++y) {
+        const float t = (static_cast<float>(y) - top) / (img.Height() - top);
+        const Rgba c = Premultiply(Mix(back, front, t));
+        for (int x = 0; x < img.Width(); ++x) img.At(x, y) = c;
+    }
+    // Blades of grass, longer towards the viewer.
+    for (int i = 0; i < 2600; ++i) {
+        const float x = rng.Range(-5.5f, 5.5f), y = rng.Range(-7.3f, 1.5f);
+        const float len = 0.08f + (1.5f - y) * 0.012f;
+        const float lean = rng.Range(-0.04f, 0.04f);
+        const std::vector<Point> blade = {
+            {f.X(x - 0.015f), f.Y(y)}, {f.X(x + 0.015f), f.Y(y)}, {f.X(x + lean), f.Y(y + len)}};
+        const bool light = rng.Below(2) == 0;
+        FillShape(
+            img, static_cast<int>(f.X(x - 0.06f)), static_cast<int>(f.Y(y + len) - 2),
+            static_cast<int>(f.X(x + 0.06f)) + 1, static_cast<int>(f.Y(y)) + 2,
+            [&](float px, float py) { return PolygonDistance(px, py, blade); },
+            [&](float, float) {
+                return light ? Colour(150, 204, 110, 0.7f) : Colour(60, 120, 52, 0.6f);
+            });
+    }
+}
+
+void Path(Image& img, const Frame& f, Rng& rng) {
+    // Stepping stones from the bottom edge up to the fence, swinging a little to the right.
+    for (int i = 0; i < 9; ++i) {
+        const float u = static_cast<float>(i) / 8.0f;
+        const float y = -6.8f + u * 7.9f;
+        const float x = 0.9f + std::sin(u * 3.4f) * 1.0f;
+        const float rx = 0.62f - u * 0.3f, ry = 0.3f - u * 0.14f;
+        Oval(img, f, x + 0.05f, y - 0.06f, rx, ry, Colour(60, 70, 50, 0.35f), 6.0f);
+        const int g = 176 + rng.Below(30);
+        Oval(img, f, x, y, rx, ry, Colour(g, g - 6, g - 18));
+        Oval(img, f, x - rx * 0.2f, y + ry * 0.25f, rx * 0.55f, ry * 0.4f,
+             Colour(255, 255, 255, 0.18f), 4.0f);
+    }
+}
+
+void Pond(Image& img, const Frame& f) {
+    Oval(img, f, -2.7f, -4.3f, 2.35f, 1.2f, Colour(120, 110, 96));
+    Oval(img, f, -2.7f, -4.3f, 2.15f, 1.02f, Colour(70, 140, 186));
+    Oval(img, f, -2.55f, -4.05f, 1.6f, 0.6f, Colour(130, 196, 226, 0.55f), 18.0f);
+    for (auto [cx, cy, rad] :
+         {std::array<float, 3>{-3.9f, -4.6f, 0.3f}, {-1.3f, -4.75f, 0.26f}, {-2.1f, -3.65f, 0.22f}})
+        Oval(img, f, cx, cy, rad, rad * 0.55f, Colour(92, 160, 80));
+}
+
+void Bed(Image& img, const Frame& f, float x, float y, float rx, float ry) {
+    Oval(img, f, x, y - 0.05f, rx + 0.08f, ry + 0.06f, Colour(96, 70, 44));
+    Oval(img, f, x, y, rx, ry, Colour(132, 96, 62));
+    for (float dx = -rx + 0.3f; dx < rx - 0.2f; dx += 0.45f)
+        Oval(img, f, x + dx, y, 0.16f, ry * 0.7f, Colour(110, 80, 52, 0.6f), 4.0f);
+}
+
+void SunLight(Image& img, const Frame& f) {
+    const float lx = f.X(3.9f), ly = f.Y(6.1f), reach = f.L(11.0f);
+    const float cx = img.Width() * 0.5f, cy = img.Height() * 0.5f;
+    const float corner = std::hypot(cx, cy);
+    for (int y = 0; y < img.Height(); ++y) {
+        for (int x = 0; x < img.Width(); ++x) {
+            const float px = x + 0.5f, py = y + 0.5f;
+            const float glow = 1.0f - Smooth(std::hypot(px - lx, py - ly) / reach);
+            img.Blend(x, y, Premultiply(Colour(255, 244, 200, 0.2f)), glow);
+            const float vignette = Smooth((std::hypot(px - cx, py - cy) / corner - 0.6f) / 0.4f);
+            img.Blend(x, y, Premultiply(Colour(20, 40, 10, 0.25f)), vignette);
+        }
+    }
+}
+
 }  // namespace
 
 Image PaintRoom(const StageLayout& layout) {
@@ -327,6 +486,51 @@ Image PaintRoom(const StageLayout& layout) {
     Table(img, f);
     Light(img, f);
     return img;
+}
+
+Image PaintGarden(const StageLayout& layout) {
+    Image img(layout.width, layout.height);
+    const Frame f{layout.pixelsPerUnit, layout.width * 0.5f, layout.height * 0.5f};
+    Rng rng(layout.seed);
+    Sky(img, f);
+    Hills(img, f);
+    Tree(img, f, rng);
+    Fence(img, f);
+    Lawn(img, f, rng);
+    Bed(img, f, -1.0f, -0.2f, 2.3f, 0.75f);
+    Bed(img, f, 3.9f, -0.3f, 1.4f, 0.7f);
+    Path(img, f, rng);
+    Pond(img, f);
+    SunLight(img, f);
+    return img;
+}
+
+Image BlinkLids(const Image& frog) {
+    Image lids(frog.Width(), frog.Height());
+    const float w = static_cast<float>(frog.Width()), h = static_cast<float>(frog.Height());
+    Rgba skin = frog.Sample(w * 0.5f, h * 0.55f);
+    if (skin.a > 0) skin = Rgba{skin.r / skin.a, skin.g / skin.a, skin.b / skin.a, 1.0f};
+    for (float ex : {kBlinkEyeX, 1.0f - kBlinkEyeX}) {
+        const float cx = w * ex, cy = h * kBlinkEyeY, rx = w * kBlinkEyeRadius, ry = rx * 0.95f;
+        FillShape(
+            lids,
+            [=](float x, float y) {
+                const float dx = (x - cx) / rx, dy = (y - cy) / ry;
+                return (std::sqrt(dx * dx + dy * dy) - 1.0f) * rx;
+            },
+            [&](float, float) { return skin; });
+        // The closed eye: a dark arc below the middle of the lid.
+        FillShape(
+            lids,
+            [=](float x, float y) {
+                const float dx = (x - cx) / (rx * 0.7f);
+                if (std::fabs(dx) > 1.0f) return 1e3f;
+                const float arc = cy + rx * 0.15f + rx * 0.3f * (1.0f - dx * dx);
+                return std::fabs(y - arc) - w * 0.012f;
+            },
+            [](float, float) { return Colour(40, 60, 30); });
+    }
+    return lids;
 }
 
 Image ComposeStage(const Image& room, const StageLayout& layout, const ObjectList&,

@@ -66,6 +66,24 @@ engine::Result<void> WriteSounds(const fs::path& out, int& count) {
     return {};
 }
 
+// The picture of one stage (decoys only) and its stage-select thumbnail (targets too).
+engine::Result<void> WriteStagePicture(const fs::path& out, const std::string& name,
+                                       const tools::StageLayout& stage,
+                                       tools::Image (*paint)(const tools::StageLayout&),
+                                       const tools::ObjectList& objects,
+                                       const tools::SpriteSet& sprites) {
+    const tools::Image room = paint(stage);
+    const tools::Image picture = tools::ComposeStage(room, stage, objects, sprites, false);
+    if (auto saved = Save(out, "art/" + name + "/background.png", picture); !saved) return saved;
+    const tools::Image full = tools::ComposeStage(room, stage, objects, sprites, true);
+    // 25 texels a world unit: 270 x 360 for a 10.8 x 14.4 picture.
+    const float thumbScale = 25.0f / stage.pixelsPerUnit;
+    const tools::Image thumbnail =
+        full.Resized(static_cast<int>(std::lround(static_cast<float>(stage.width) * thumbScale)),
+                     static_cast<int>(std::lround(static_cast<float>(stage.height) * thumbScale)));
+    return Save(out, "art/" + name + "/thumbnail.png", thumbnail);
+}
+
 engine::Result<void> WriteArt(const Options& options, const fs::path& out, int& count) {
     const fs::path src = options.artSrc;
     auto objects = tools::LoadObjectList((src / "objects.json").string());
@@ -81,17 +99,21 @@ engine::Result<void> WriteArt(const Options& options, const fs::path& out, int& 
         if (auto saved = Save(out, "art/objects/" + name + ".png", image); !saved) return saved;
         ++count;
     }
-    const tools::Image room = tools::PaintRoom(*stage);
-    const tools::Image picture = tools::ComposeStage(room, *stage, *objects, *sprites, false);
-    if (auto saved = Save(out, "art/stage1/background.png", picture); !saved) return saved;
-    const tools::Image full = tools::ComposeStage(room, *stage, *objects, *sprites, true);
-    // 25 texels a world unit: 270 x 360 for the stage-1 room.
-    const float thumbScale = 25.0f / stage->pixelsPerUnit;
-    const tools::Image thumbnail =
-        full.Resized(static_cast<int>(std::lround(static_cast<float>(stage->width) * thumbScale)),
-                     static_cast<int>(std::lround(static_cast<float>(stage->height) * thumbScale)));
-    if (auto saved = Save(out, "art/stage1/thumbnail.png", thumbnail); !saved) return saved;
+    if (auto written =
+            WriteStagePicture(out, "stage1", *stage, tools::PaintRoom, *objects, *sprites);
+        !written)
+        return written;
     count += 2;
+    auto garden = tools::LoadStageLayout((src / "stage2.json").string(), *objects);
+    if (!garden) return garden.TakeError();
+    if (auto written =
+            WriteStagePicture(out, "stage2", *garden, tools::PaintGarden, *objects, *sprites);
+        !written)
+        return written;
+    if (auto saved = Save(out, "art/stage2/frog_blink.png", tools::BlinkLids(sprites->at("frog")));
+        !saved)
+        return saved;
+    count += 3;
 
     std::vector<tools::Image> decoys;
     for (const tools::ObjectEntry& entry : objects->objects)
