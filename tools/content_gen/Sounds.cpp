@@ -72,6 +72,25 @@ std::vector<float> Chirp() {
     return track.Samples();
 }
 
+// A frog's two low, buzzing croaks.
+std::vector<float> Croak() {
+    Track track;
+    for (int note = 0; note < 2; ++note) {
+        const size_t start = Samples(0.22f * note), n = Samples(0.16f);
+        float phase = 0;
+        for (size_t i = 0; i < n; ++i) {
+            const float t = Seconds(i);
+            phase += kTwoPi * (150 - 30 * note + 60 * t) / kSampleRate;
+            // A pulse train, rough like a throat, with a quick tremolo.
+            const float pulse = std::pow(std::max(0.0f, std::sin(phase)), 6.0f);
+            const float tremolo = 0.6f + 0.4f * std::sin(kTwoPi * 32 * t);
+            track.Add(start + i, pulse * tremolo * Pluck(t, 0.01f, 0.08f, 0.16f));
+        }
+    }
+    track.Normalise(0.75f);
+    return track.Samples();
+}
+
 std::vector<float> Right() {
     Track track;
     AddBell(track, 0, NoteHz(84), 0.7f, 0.6f);                // C6
@@ -285,7 +304,8 @@ std::vector<NamedSound> MakeEffects() {
             {"audio/fx/failed.wav", Failed()},
             {"audio/fx/win.wav", Win()},
             {"audio/fx/cheer.wav", Cheer()},
-            {"audio/fx/chirp.wav", Chirp()}};
+            {"audio/fx/chirp.wav", Chirp()},
+            {"audio/fx/croak.wav", Croak()}};
 }
 
 std::vector<NamedSound> MakeMusic() {

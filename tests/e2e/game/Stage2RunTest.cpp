@@ -134,6 +134,7 @@ TEST_F(Stage2Run, TapsAndDragsAloneClearTheGarden) {
     EXPECT_EQ(run.Events("fx", "cheer ").size(), 1u);
     EXPECT_GT(panel[0].t, rights.back().t);
     EXPECT_EQ(run.Events("camera").size(), 1u) << "only the first frame's view: no drag panned";
+    EXPECT_EQ(run.Events("fx", "wrong ").size(), 0u) << "no tap or drag of the run was a miss";
 }
 
 TEST_F(Stage2Run, TheGardenLivesOnItsTimersAndTaps) {
@@ -141,29 +142,44 @@ TEST_F(Stage2Run, TheGardenLivesOnItsTimersAndTaps) {
                            "4.0 tap-object Bird\n"
                            "4.5 tap-object Flower\n"
                            "+0.3 tap-object Flower\n"
-                           "+0.3 tap-object Flower\n"
-                           "+0.3 tap-object Flower\n"
+                           "+0.3 tap-object Frog\n"
+                           "+0.3 tap-object Basket\n"
+                           "+0.3 tap-object Rabbit\n"
+                           "+0.3 tap-object Sunflower\n"
+                           "6.5 tap-object ButterflyLeft\n"
+                           "# bare lawn\n"
+                           "7.0 tap 540 1100\n"
                            "8.0 quit\n");
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_FALSE(run.Has("[error]")) << run.output;
     EXPECT_EQ(run.Events("region-sound", "Bird audio/fx/chirp.wav").size(), 1u);
+    EXPECT_EQ(run.Events("region-sound", "Frog audio/fx/croak.wav").size(), 1u);
     // The note shows while the bird hops and goes when the hop's clip ends.
     auto note = run.Events("active", "BirdNote true");
     auto noteGone = run.Events("active", "BirdNote false");
     ASSERT_EQ(note.size(), 1u);
     ASSERT_EQ(noteGone.size(), 1u);
     EXPECT_NEAR(noteGone[0].t - note[0].t, 0.5, 0.05);
-    // The butterflies take turns every 2.5 s from the first frame.
+    // The butterflies take turns every 2.5 s from the first frame, and a tap sends the one
+    // shown over to the other spot at once.
     auto right = run.Events("active", "ButterflyRight true");
+    auto rightGone = run.Events("active", "ButterflyRight false");
     ASSERT_EQ(right.size(), 2u);
+    ASSERT_EQ(rightGone.size(), 2u);
     EXPECT_NEAR(right[0].t, 2.52, 0.03);
-    EXPECT_NEAR(right[1].t, 7.52, 0.03);
+    EXPECT_NEAR(rightGone[0].t, 5.02, 0.03);
+    EXPECT_NEAR(right[1].t, 6.5, 0.03) << "the tap";
+    EXPECT_NEAR(rightGone[1].t, 7.52, 0.03) << "the timer keeps its own beat";
     // The frog blinks on its own rhythm (2.6 s open, 0.18 s shut), dialog or not.
     auto blinks = run.Events("active", "FrogEyelids true");
     ASSERT_GE(blinks.size(), 2u);
     EXPECT_NEAR(blinks[1].t - blinks[0].t, 2.78, 0.03);
-    // Nothing here is a target.
+    // Nothing here is a target, and only the tap on the bare lawn costs a heart.
     EXPECT_EQ(run.Events("fx", "right ").size(), 0u);
+    auto wrong = run.Events("fx", "wrong ");
+    ASSERT_EQ(wrong.size(), 1u) << run.output;
+    EXPECT_NEAR(wrong[0].t, 7.0, 0.05);
+    EXPECT_EQ(run.Events("active", "Heart1 false").size(), 1u);
 }
 
 // The language is read from the configuration at the title, so the run starts there and comes
