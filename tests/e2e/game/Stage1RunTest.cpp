@@ -97,19 +97,17 @@ TEST_F(Stage1Run, TheToggleSwitchesListsAndAListEntryOpensItsTooltip) {
 TEST_F(Stage1Run, TheClearPanelButtonsLeadOn) {
     std::string clear;
     for (const char* t : kTargets) clear += std::string("+0.2 tap-object ") + t + "\n";
-    // Retry plays the stage again; Next has no second stage to go to, so the title follows
-    // (which goes on to stage 1).
+    // Retry plays the stage again; Next announces stage 2 and goes on to it.
     GlimwiseRun run = Play(Write("buttons.script", "0.3 tap-object Picture\n" + clear +
                                                        "+2.5 click-button RetryButton\n" + clear +
-                                                       "+2.5 click-button NextButton\n+1 quit\n"));
+                                                       "+2.5 click-button NextButton\n+5 quit\n"));
     ASSERT_EQ(run.status, 0) << run.output;
-    EXPECT_TRUE(run.Has(
-        "[info] InterCounter: Stage 1 is the last stage there is for now; back to the title"));
     EXPECT_EQ(run.Events("fx", "click audio/fx/click.wav").size(), 2u);
     auto loads = run.Events("scene-loaded");
-    ASSERT_EQ(loads.size(), 3u) << run.output;  // the title waits for the player
+    ASSERT_EQ(loads.size(), 4u) << run.output;
     EXPECT_EQ(loads[1].args, "Stage1 1");
-    EXPECT_EQ(loads[2].args, "Title 0");
+    EXPECT_EQ(loads[2].args, "StageAnnounceScene 3");
+    EXPECT_EQ(loads[3].args, "Stage2 2");
     EXPECT_EQ(run.Events("fx", "right ").size(), 16u);
     EXPECT_EQ(run.Events("active", "StageClearPanel true").size(), 2u);
     EXPECT_EQ(run.Events("fx", "cheer ").size(), 2u);

@@ -79,7 +79,8 @@ TEST_F(Stage2Run, TapsAndDragsAloneClearTheGarden) {
                            "# the carrot: tapped, then the rabbit\n"
                            "14.5 tap-object Carrot\n"
                            "+0.5 tap-object Rabbit\n"
-                           "+3 quit\n");
+                           "+2.5 click-button NextButton\n"
+                           "+1 quit\n");
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_FALSE(run.Has("[error]")) << run.output;
     const std::vector<std::string> garden = GardenLines(run);
@@ -133,8 +134,15 @@ TEST_F(Stage2Run, TapsAndDragsAloneClearTheGarden) {
     EXPECT_EQ(run.Events("fx", "win ").size(), 1u);
     EXPECT_EQ(run.Events("fx", "cheer ").size(), 1u);
     EXPECT_GT(panel[0].t, rights.back().t);
-    EXPECT_EQ(run.Events("camera").size(), 1u) << "only the first frame's view: no drag panned";
+    size_t views = 0;
+    for (const auto& view : run.Events("camera")) views += view.t < panel[0].t ? 1 : 0;
+    EXPECT_EQ(views, 1u) << "only the first frame's view: no drag panned";
     EXPECT_EQ(run.Events("fx", "wrong ").size(), 0u) << "no tap or drag of the run was a miss";
+    // Stage 2 is the last stage for now, so Next leads back to the title.
+    EXPECT_TRUE(run.Has(
+        "[info] InterCounter: Stage 2 is the last stage there is for now; back to the title"))
+        << run.output;
+    EXPECT_EQ(run.Events("scene-loaded", "Title 0").size(), 1u);
 }
 
 TEST_F(Stage2Run, TheGardenLivesOnItsTimersAndTaps) {
