@@ -197,14 +197,14 @@ TEST_F(Stage2Run, TheFrogSpeaksJapaneseWhenThatIsTheLanguage) {
           R"({"MusicVolume": 0.5, "SoundVolume": 0.5, "CurrentLanguage": "Japanese",
               "CurrentLanguageIndex": 1, "LanguageKeyList": ["English", "Japanese"],
               "LevelActiveList": []})");
-    std::string script = "0.3 tap-object Picture\n";
+    std::string script = "0.1 click-button ContinueButton\n3.0 tap-object Picture\n";
     for (const char* t :
          {"Key", "Apple", "AlarmClock", "Umbrella", "Teapot", "Book", "Guitar", "Glasses"})
         script += std::string("+0.2 tap-object ") + t + "\n";
     script += "+2.5 click-button NextButton\n";
     GlimwiseRun run = RunGlimwise(
         DataArg() + " --headless --fake-clock --seed 7 --trace --screen 1080x1920 --script " +
-        Quote(Write("japanese.script", script + "8.0 tap " + kDialog + "\n+0.6 tap " + kDialog +
+        Quote(Write("japanese.script", script + "12.0 tap " + kDialog + "\n+0.6 tap " + kDialog +
                                            "\n+0.6 tap " + kDialog + "\n+0.5 quit\n")));
     ASSERT_EQ(run.status, 0) << run.output;
     ASSERT_EQ(run.Events("scene-loaded", "Stage2 2").size(), 1u) << run.output;
