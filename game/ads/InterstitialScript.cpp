@@ -5,6 +5,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/reflect/TypeBuilder.h"
+#include "game/screens/InterCounter.h"
 
 namespace game {
 
@@ -22,18 +23,30 @@ void InterstitialScript::OnCreated() {
         return;
     }
     s_instance = engine::Ref<InterstitialScript>(this);
+    InterstitialHandOff::SetInstance(this);
     engine::KeepAcrossSceneLoads(Owner());
     _adUnitId = engine::Ads::UnitIds().interstitial;
 }
 
+InterstitialScript::~InterstitialScript() {
+    if (InterstitialHandOff::Instance() == this) InterstitialHandOff::SetInstance(nullptr);
+}
+
 void InterstitialScript::OnDestroyed() {
     if (m_duplicate) return;
+    if (InterstitialHandOff::Instance() == this) InterstitialHandOff::SetInstance(nullptr);
     if (_interstitialAd) _interstitialAd->Destroy();
     _interstitialAd.reset();
 }
 
 bool InterstitialScript::IsReady() const {
     return _interstitialAd && _interstitialAd->CanShowAd();
+}
+
+void InterstitialScript::SetInterCounter(InterCounter& counter) {
+    SetInterCounter(counter, [navigation = engine::Ref<InterCounter>(counter)] {
+        if (navigation) navigation->RunPendingAction();
+    });
 }
 
 void InterstitialScript::SetInterCounter(engine::Behaviour& counter,

@@ -13,10 +13,11 @@
 #include "engine/core/Ref.h"
 #include "engine/reflect/TypeBuilderFwd.h"
 #include "engine/sdk/AdsSdk.h"
+#include "game/screens/InterstitialHandOff.h"
 
 namespace game {
 
-class InterstitialScript final : public engine::Behaviour {
+class InterstitialScript final : public engine::Behaviour, public InterstitialController {
 public:
     static void Describe(engine::TypeBuilder<InterstitialScript>& type);
 
@@ -28,11 +29,17 @@ public:
     static InterstitialScript* Instance() { return s_instance.Get(); }
 
     bool IsReady() const;
+    // The end-of-stage navigation created last; called back while it lives.
+    void SetInterCounter(InterCounter& counter) override;
+    bool IsInterstitialReady() const override { return IsReady(); }
     // The navigation to call back: `runPendingAction` runs only while `counter` lives.
     void SetInterCounter(engine::Behaviour& counter, std::function<void()> runPendingAction);
     void LoadInterstitialAd();
     void InitializeInterstitialAd() { LoadInterstitialAd(); }
-    void ShowInterstitialAd();
+    void ShowInterstitialAd() override;
+
+    // Takes itself out of the hand-off also when freed without being torn down.
+    ~InterstitialScript() override;
 
 protected:
     void OnCreated() override;

@@ -74,6 +74,9 @@ void InterCounter::HandlePress(std::function<void()> action) {
     _pendingAction = std::move(action);
     InterstitialController* ads = InterstitialHandOff::Instance();
     if (ads && ads->IsInterstitialReady()) {
+        // The controller may have come after this behaviour in the same scene, and so
+        // missed its registration; the pressed navigation is the one to call back.
+        ads->SetInterCounter(*this);
         ads->ShowInterstitialAd();
         return;
     }

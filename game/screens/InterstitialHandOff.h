@@ -1,8 +1,7 @@
-// Where the end-of-stage navigation meets the interstitial controller. Until a controller
-// installs itself, no advert is ever ready: a due interstitial is skipped and the navigation
-// goes on at once.
-// FIXME: the interstitial controller (InterstitialScript) installs itself here when it is
-// built, registering each InterCounter (SetInterCounter) and showing its loaded advert.
+// Where the end-of-stage navigation meets the interstitial controller. The run's controller
+// (InterstitialScript) installs itself when it is created and takes itself out when it is
+// destroyed; while none is installed no advert is ever ready, so a due interstitial is
+// skipped and the navigation goes on at once.
 #pragma once
 
 namespace game {
@@ -22,7 +21,7 @@ class InterstitialHandOff {
 public:
     InterstitialHandOff() = delete;
 
-    // The live controller, or nullptr: none exists yet, tests install a fake.
+    // The live controller, or nullptr: none exists (yet or any more), tests install a fake.
     static InterstitialController* Instance() { return s_instance; }
     static void SetInstance(InterstitialController* controller) { s_instance = controller; }
 

@@ -226,3 +226,55 @@ TEST_F(FlowRun, TamperedProgressNeverStrandsThePlayer) {
               (std::vector<std::string>{"LoadingScene 5", "GameScene 6", "Stage1 1"}));
     EXPECT_FALSE(loading.Has("[error]"));
 }
+
+// Played from the title, whose advert controllers live on across the stages: presses of all
+// three buttons on two stages, the fifth shows the interstitial and the navigation waits for it.
+TEST_F(FlowRun, TheFifthPressAcrossStagesShowsTheInterstitialAndGoesOnAFrameAfterIt) {
+    const std::string content = MakeContent(3);
+    const std::string sdk = std::string(GLIMWISE_SOURCE_DIR) + "/content/sdk/";
+    const std::string presses =
+        "2 click-button RetryButton\n"     // 1: Stage1 again
+        "+0.5 click-button NextButton\n"   // 2: announce, then Stage2
+        "+2.5 click-button RetryButton\n"  // 3: Stage2 again
+        "+0.5 click-button TitleButton\n"  // 4: the title goes straight on to Stage1
+        // The title runs the advert start-up again, which loads a fresh interstitial.
+        "+2.5 click-button NextButton\n";  // 5: the advert first
+    struct Case {
+        const char* profile;
+        const char* afterShow;  // what the shown advert did
+        const char* script;
+    };
+    for (Case c : {Case{"default.json", "closed interstitial", "+1 ad close\n+2.5 quit\n"},
+                   Case{"open_fails.json", "failed-to-open interstitial", "+2.5 quit\n"}}) {
+        SCOPED_TRACE(c.profile);
+        StorePrefs(Json::object());
+        GlimwiseRun run =
+            RunGlimwise("--headless --scene Title --content " + Quote(content) + " " + DataArg() +
+                        " --fake-clock --trace --screen 1080x1920 --ads " + Quote(sdk + c.profile) +
+                        " --script " + Quote(Write("run.script", presses + c.script)));
+        ASSERT_EQ(run.status, 0) << run.output;
+        EXPECT_EQ(Loads(run),
+                  (std::vector<std::string>{
+                      "Title 0", "Stage1 1", "Stage1 1", "StageAnnounceScene 4", "Stage2 2",
+                      "Stage2 2", "Title 0", "Stage1 1", "StageAnnounceScene 4", "Stage2 2"}));
+        EXPECT_EQ(PrefInt("AD_COUNTER"), 5);
+        auto shows = run.Events("ad", "show interstitial");
+        auto done = run.Events("ad", c.afterShow);
+        auto announce = run.Events("scene-loaded", "StageAnnounceScene");
+        ASSERT_EQ(shows.size(), 1u) << run.output;
+        ASSERT_EQ(done.size(), 1u) << run.output;
+        ASSERT_EQ(announce.size(), 2u) << run.output;
+        EXPECT_GT(done[0].frame, shows[0].frame);
+        EXPECT_EQ(announce[1].frame, done[0].frame + 1);  // one frame after the advert
+        EXPECT_FALSE(run.Has("not ready")) << run.output;
+        // The title's own controllers give way to the run's: its only warnings.
+        auto count = [&run](const std::string& text) {
+            int n = 0;
+            for (size_t at = run.output.find(text); at != std::string::npos;
+                 at = run.output.find(text, at + 1))
+                ++n;
+            return n;
+        };
+        EXPECT_EQ(count("[warning]"), count("[warning] [Ad] duplicate ")) << run.output;
+    }
+}

@@ -8,13 +8,23 @@
 #include "engine/storage/Files.h"
 #include "engine/storage/Prefs.h"
 #include "game/ads/AdsFixture.h"
+#include "game/screens/InterCounter.h"
+#include "game/screens/InterstitialHandOff.h"
 #include "game/stage_play/HiddenObj.h"
 
 namespace {
 
 using engine::LogLevel;
 
-class AdsTest : public AdsFixture {};
+class AdsTest : public AdsFixture {
+protected:
+    int Loads() {
+        int n = 0;
+        for (auto& line : m_scene.Log().Lines())
+            n += line.text.find("scene-loaded ") != std::string::npos;
+        return n;
+    }
+};
 
 const std::vector<std::string> kStartUp = {
     "Mobile Ads SDK initialized", "Creating banner view",         "Loading banner Ad!!",
@@ -283,6 +293,47 @@ TEST_F(AdsTest, AnInterstitialClosedAfterItsNavigationWasUnloadedTouchesNothing)
     m_scene.Step(2);
     EXPECT_EQ(runs, 0);
     EXPECT_EQ(Count("Loading the interstitial ad."), 2);
+}
+
+// The stage's navigation comes before the controller, so it finds none to register with
+// when it is created; its press still gets the advert and the call back.
+TEST_F(AdsTest, TheNavigationWaitsForTheInterstitialAndTheHandOffEndsWithTheController) {
+    Install(kQuick);
+    extraObjects = R"(, {"id": "nav", "name": "Nav", "components": [
+          {"type": "InterCounter", "threshold": 1}]},
+        {"id": "interAds", "name": "InterstitialScript",
+         "components": [{"type": "InterstitialScript"}]},
+        {"id": "gdpr", "name": "GDPR", "components": [{"type": "GDPR"}]})";
+    Load();
+    m_scene.StepSeconds(0.5);
+    game::InterstitialController* live = game::InterstitialScript::Instance();
+    ASSERT_NE(live, nullptr);
+    EXPECT_EQ(game::InterstitialHandOff::Instance(), live);
+    ASSERT_TRUE(game::InterstitialScript::Instance()->IsReady());
+
+    m_scene.Get<game::InterCounter>("Nav").OnRetryButtonPressed();
+    EXPECT_EQ(TraceCount("show interstitial"), 1);
+    const int loads = Loads();
+    m_scene.Step(30);  // on screen: the navigation waits
+    EXPECT_EQ(Loads(), loads);
+    ASSERT_TRUE(Ads().CloseShowing().Ok());
+    m_scene.Step();
+    EXPECT_TRUE(m_scene.LogHas(LogLevel::Info, "Closed ★ここが必ず来るか確認"));
+    EXPECT_EQ(Loads(), loads);  // a frame later
+    m_scene.Step();
+    EXPECT_EQ(Loads(), loads + 1);  // the stage again
+    EXPECT_FALSE(m_scene.LogHas(LogLevel::Info, "Interstitial not ready → skip"));
+
+    // Without its controller the hand-off is empty, and a due advert is skipped.
+    engine::Destroy(m_scene.Object("InterstitialScript"));
+    m_scene.Step();
+    EXPECT_EQ(game::InterstitialScript::Instance(), nullptr);
+    EXPECT_EQ(game::InterstitialHandOff::Instance(), nullptr);
+    m_scene.Get<game::InterCounter>("Nav").OnRetryButtonPressed();
+    EXPECT_TRUE(m_scene.LogHas(LogLevel::Info, "Interstitial not ready → skip"));
+    m_scene.Step();
+    EXPECT_EQ(Loads(), loads + 2);
+    EXPECT_EQ(TraceCount("show interstitial"), 1);
 }
 
 TEST_F(AdsTest, ASecondControllerDestroysItsOwnObjectAndTheFirstKeepsItsAdvert) {
