@@ -233,12 +233,13 @@ TEST_F(FlowRun, TheFifthPressAcrossStagesShowsTheInterstitialAndGoesOnAFrameAfte
     const std::string content = MakeContent(3);
     const std::string sdk = std::string(GLIMWISE_SOURCE_DIR) + "/content/sdk/";
     const std::string presses =
-        "2 click-button RetryButton\n"     // 1: Stage1 again
-        "+0.5 click-button NextButton\n"   // 2: announce, then Stage2
-        "+2.5 click-button RetryButton\n"  // 3: Stage2 again
-        "+0.5 click-button TitleButton\n"  // 4: the title goes straight on to Stage1
-        // The title runs the advert start-up again, which loads a fresh interstitial.
-        "+2.5 click-button NextButton\n";  // 5: the advert first
+        "0.1 click-button ContinueButton\n"   // the announce, then Stage1
+        "2.5 click-button RetryButton\n"      // 1: Stage1 again
+        "+0.5 click-button NextButton\n"      // 2: the announce, then Stage2
+        "+2.5 click-button RetryButton\n"     // 3: Stage2 again
+        "+0.5 click-button TitleButton\n"     // 4: the title, which starts the adverts again
+        "+0.5 click-button ContinueButton\n"  // the announce, then Stage2
+        "+2.5 click-button NextButton\n";     // 5: the advert first
     struct Case {
         const char* profile;
         const char* afterShow;  // what the shown advert did
@@ -254,18 +255,19 @@ TEST_F(FlowRun, TheFifthPressAcrossStagesShowsTheInterstitialAndGoesOnAFrameAfte
                         " --script " + Quote(Write("run.script", presses + c.script)));
         ASSERT_EQ(run.status, 0) << run.output;
         EXPECT_EQ(Loads(run),
-                  (std::vector<std::string>{
-                      "Title 0", "Stage1 1", "Stage1 1", "StageAnnounceScene 4", "Stage2 2",
-                      "Stage2 2", "Title 0", "Stage1 1", "StageAnnounceScene 4", "Stage2 2"}));
+                  (std::vector<std::string>{"Title 0", "StageAnnounceScene 4", "Stage1 1",
+                                            "Stage1 1", "StageAnnounceScene 4", "Stage2 2",
+                                            "Stage2 2", "Title 0", "StageAnnounceScene 4",
+                                            "Stage2 2", "StageAnnounceScene 4", "Stage3 3"}));
         EXPECT_EQ(PrefInt("AD_COUNTER"), 5);
         auto shows = run.Events("ad", "show interstitial");
         auto done = run.Events("ad", c.afterShow);
         auto announce = run.Events("scene-loaded", "StageAnnounceScene");
         ASSERT_EQ(shows.size(), 1u) << run.output;
         ASSERT_EQ(done.size(), 1u) << run.output;
-        ASSERT_EQ(announce.size(), 2u) << run.output;
+        ASSERT_EQ(announce.size(), 4u) << run.output;
         EXPECT_GT(done[0].frame, shows[0].frame);
-        EXPECT_EQ(announce[1].frame, done[0].frame + 1);  // one frame after the advert
+        EXPECT_EQ(announce[3].frame, done[0].frame + 1);  // one frame after the advert
         EXPECT_FALSE(run.Has("not ready")) << run.output;
         // The title's own controllers give way to the run's: its only warnings.
         auto count = [&run](const std::string& text) {
