@@ -51,7 +51,12 @@
 #include "game/settings/GlimwiseSetting.h"
 #include "game/settings/LanguageStep.h"
 #include "game/settings/MultiDialogTextListModel.h"
+#include "game/settings/MultiLanguageAudioTracker.h"
+#include "game/settings/MultiLanguageImageTracker.h"
 #include "game/settings/MultiLanguageModel.h"
+#include "game/settings/MultiLanguageTextTracker.h"
+#include "game/settings/MusicVolumeTracker.h"
+#include "game/settings/SoundVolumeTracker.h"
 #include "game/stage_play/ConfettiBurst.h"
 #include "game/stage_play/DialogToast.h"
 #include "game/stage_play/HiddenObj.h"
@@ -81,6 +86,13 @@ void RegisterGameTypes(engine::TypeRegistry& registry) {
     registry.AddRecord<MultiLanguageModel>("MultiLanguageModel");
     registry.AddRecord<MultiLanguageTextModel>("MultiLanguageTextModel");
     registry.AddRecord<MultiLanguageTextListModel>("MultiLanguageTextListModel");
+    registry.AddRecord<MultiLanguageImageModel>("MultiLanguageImageModel");
+    registry.AddRecord<MultiLanguageAudioModel>("MultiLanguageAudioModel");
+    registry.Add<MultiLanguageTextTracker>("MultiLanguageTextTracker");
+    registry.Add<MultiLanguageImageTracker>("MultiLanguageImageTracker");
+    registry.Add<MultiLanguageAudioTracker>("MultiLanguageAudioTracker");
+    registry.Add<MusicVolumeTracker>("MusicVolumeTracker");
+    registry.Add<SoundVolumeTracker>("SoundVolumeTracker");
     // -- camera and screen fitting --
     registry.Add<CameraView2D>("CameraView2D");
     registry.Add<FitCameraToFixedSprite>("FitCameraToFixedSprite");

@@ -18,4 +18,14 @@ void MultiLanguageTextListModel::Describe(engine::TypeBuilder<MultiLanguageTextL
     type.Field("Value", &MultiLanguageTextListModel::Value);
 }
 
+void MultiLanguageImageModel::Describe(engine::TypeBuilder<MultiLanguageImageModel>& type) {
+    type.Base<MultiLanguageModel>();
+    type.Field("Value", &MultiLanguageImageModel::Value);
+}
+
+void MultiLanguageAudioModel::Describe(engine::TypeBuilder<MultiLanguageAudioModel>& type) {
+    type.Base<MultiLanguageModel>();
+    type.Field("Value", &MultiLanguageAudioModel::Value);
+}
+
 }  // namespace game

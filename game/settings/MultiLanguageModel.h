@@ -4,7 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/AudioClip.h"
 #include "engine/reflect/TypeBuilderFwd.h"
+#include "engine/render/Sprite.h"
+#include "engine/storage/Assets.h"
 
 namespace game {
 
@@ -21,6 +24,17 @@ struct MultiLanguageTextModel : MultiLanguageModel {
 struct MultiLanguageTextListModel : MultiLanguageModel {
     static void Describe(engine::TypeBuilder<MultiLanguageTextListModel>& type);
     std::vector<std::string> Value;
+};
+
+struct MultiLanguageImageModel : MultiLanguageModel {
+    static void Describe(engine::TypeBuilder<MultiLanguageImageModel>& type);
+    engine::Asset<engine::Sprite> Value;
+};
+
+// A sound or voice that differs by language.
+struct MultiLanguageAudioModel : MultiLanguageModel {
+    static void Describe(engine::TypeBuilder<MultiLanguageAudioModel>& type);
+    engine::Asset<engine::AudioClip> Value;
 };
 
 // The first element whose key equals `languageKey` exactly, or nullptr.

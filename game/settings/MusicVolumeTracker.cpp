@@ -1,0 +1,37 @@
+#include "game/settings/MusicVolumeTracker.h"
+
+#include "engine/core/SceneObject.h"
+#include "engine/reflect/TypeBuilder.h"
+#include "game/settings/GlobalSetting.h"
+
+namespace game {
+
+void MusicVolumeTracker::Describe(engine::TypeBuilder<MusicVolumeTracker>&) {}
+
+void MusicVolumeTracker::OnFirstFrame() {
+    // A scene opened without the title screen still plays at the stored volume.
+    GlobalSetting::InitializeSetting();
+    AudioSource = engine::Ref<engine::AudioSource>(GetComponent<engine::AudioSource>());
+    ChangeMusic(GlobalSetting::MusicVolume);
+    _volumeListener =
+        GlobalSetting::MusicChangeAction.AddListener([this](float f) { ChangeMusic(f); });
+}
+
+void MusicVolumeTracker::OnDisabled() {
+    Unsubscribe();
+}
+
+void MusicVolumeTracker::OnDestroyed() {
+    Unsubscribe();
+}
+
+void MusicVolumeTracker::Unsubscribe() {
+    if (_volumeListener != 0) GlobalSetting::MusicChangeAction.RemoveListener(_volumeListener);
+    _volumeListener = 0;
+}
+
+void MusicVolumeTracker::ChangeMusic(float f) {
+    if (AudioSource) AudioSource->SetVolume(f);
+}
+
+}  // namespace game

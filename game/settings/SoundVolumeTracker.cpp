@@ -1,0 +1,37 @@
+#include "game/settings/SoundVolumeTracker.h"
+
+#include "engine/core/SceneObject.h"
+#include "engine/reflect/TypeBuilder.h"
+#include "game/settings/GlobalSetting.h"
+
+namespace game {
+
+void SoundVolumeTracker::Describe(engine::TypeBuilder<SoundVolumeTracker>&) {}
+
+void SoundVolumeTracker::OnFirstFrame() {
+    // A scene opened without the title screen still plays at the stored volume.
+    GlobalSetting::InitializeSetting();
+    AudioSource = engine::Ref<engine::AudioSource>(GetComponent<engine::AudioSource>());
+    ChangeMusic(GlobalSetting::SoundVolume);
+    _volumeListener =
+        GlobalSetting::SoundChangeAction.AddListener([this](float f) { ChangeMusic(f); });
+}
+
+void SoundVolumeTracker::OnDisabled() {
+    Unsubscribe();
+}
+
+void SoundVolumeTracker::OnDestroyed() {
+    Unsubscribe();
+}
+
+void SoundVolumeTracker::Unsubscribe() {
+    if (_volumeListener != 0) GlobalSetting::SoundChangeAction.RemoveListener(_volumeListener);
+    _volumeListener = 0;
+}
+
+void SoundVolumeTracker::ChangeMusic(float f) {
+    if (AudioSource) AudioSource->SetVolume(f);
+}
+
+}  // namespace game
