@@ -11,6 +11,7 @@
 #include "engine/scene/Scenes.h"
 #include "engine/storage/Prefs.h"
 #include "game/services/AudioManager.h"
+#include "game/settings/MultiLanguageTextTracker.h"
 #include "game/stage_play/HiddenObj.h"
 
 namespace game {
@@ -267,7 +268,8 @@ void HintManager::ResetHintCount() {
 }
 
 void HintManager::UpdateHintText() {
-    if (hintText) hintText->SetText("x" + std::to_string(currentHintCount));
+    MultiLanguageTextTracker::ShowFormat(hintText.Get(), "x{0}",
+                                         {std::to_string(currentHintCount)});
 }
 
 void HintManager::StoreHintCount() {

@@ -14,20 +14,13 @@
 #include "engine/ui/UiTween.h"
 #include "game/screens/ProgressKeys.h"
 #include "game/services/AudioManager.h"
+#include "game/settings/MultiLanguageTextTracker.h"
 
 namespace game {
 
 namespace {
 constexpr engine::Color Rgba255(int r, int g, int b, int a) {
     return {r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f};
-}
-
-std::string FillNumber(std::string format, int number) {
-    const std::string digits = std::to_string(number);
-    for (size_t at = format.find("{0}"); at != std::string::npos;
-         at = format.find("{0}", at + digits.size()))
-        format.replace(at, 3, digits);
-    return format;
 }
 
 engine::LayoutRect* RectOf(engine::Component* component) {
@@ -52,6 +45,8 @@ void StageSelectController::Describe(engine::TypeBuilder<StageSelectController>&
     type.Field("stageCaption", &StageSelectController::stageCaption);
     type.Field("stageCaptionFormat", &StageSelectController::stageCaptionFormat);
     type.Field("comingSoonFormat", &StageSelectController::comingSoonFormat);
+    type.Field("stageCaptionFormats", &StageSelectController::stageCaptionFormats);
+    type.Field("comingSoonFormats", &StageSelectController::comingSoonFormats);
     type.Method("GoToTitle", &StageSelectController::GoToTitle);
 }
 
@@ -156,8 +151,10 @@ void StageSelectController::SelectStage(int stageNum) {
 
 void StageSelectController::ShowCaption(int stageNum) {
     if (!stageCaption) return;
-    stageCaption->SetText(
-        FillNumber(StageExists(stageNum) ? stageCaptionFormat : comingSoonFormat, stageNum));
+    const bool exists = StageExists(stageNum);
+    MultiLanguageTextTracker::ShowFormat(
+        stageCaption.Get(), exists ? stageCaptionFormats : comingSoonFormats,
+        exists ? stageCaptionFormat : comingSoonFormat, {std::to_string(stageNum)});
 }
 
 void StageSelectController::StartStage(int stageNum) {

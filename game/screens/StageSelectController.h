@@ -19,6 +19,7 @@
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/TextLabel.h"
 #include "engine/ui/UIImage.h"
+#include "game/settings/MultiLanguageModel.h"
 
 namespace game {
 
@@ -45,6 +46,9 @@ public:
     engine::Ref<engine::TextLabel> stageCaption;
     std::string stageCaptionFormat = "Stage {0}";
     std::string comingSoonFormat = "Stage {0} is coming soon";
+    // The same per language, for the caption's text tracker (the strings above when empty).
+    std::vector<MultiLanguageTextModel> stageCaptionFormats;
+    std::vector<MultiLanguageTextModel> comingSoonFormats;
 
     void GoToTitle();
 
