@@ -15,6 +15,9 @@ void MultiLanguageAudioTracker::OnEnabled() {
     if (_languageListener == 0)
         _languageListener = GlobalSetting::LanguageChangeAction.AddListener(
             [this](const std::string& key) { OverwriteTextData(key); });
+    // Shown again after a change it missed while hidden: a panel never opens in the old language.
+    if (_isBuilt && _shownLanguage != GlobalSetting::CurrentLanguage)
+        OverwriteTextData(GlobalSetting::CurrentLanguage);
 }
 
 void MultiLanguageAudioTracker::OnFirstFrame() {
@@ -47,7 +50,8 @@ void MultiLanguageAudioTracker::BuildDictionary() {
 }
 
 void MultiLanguageAudioTracker::OverwriteTextData(const std::string& languageKey) {
-    if (!_isBuilt) return;  // the first frame shows the language of that moment
+    if (!_isBuilt) return;
+    _shownLanguage = languageKey;  // the first frame shows the language of that moment
     auto it = LanguageDic.find(languageKey);
     if (it == LanguageDic.end()) {
         engine::Log::Info(Owner().Name() + " not contain" + languageKey);

@@ -34,6 +34,7 @@ private:
     std::map<std::string, engine::Asset<engine::Sprite>> LanguageDic;
     engine::Ref<engine::UIImage> TargetImage;
     engine::ListenerId _languageListener = 0;
+    std::string _shownLanguage;  // the key last shown (or found missing)
     bool _isBuilt = false;
 };
 

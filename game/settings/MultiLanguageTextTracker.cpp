@@ -15,6 +15,9 @@ void MultiLanguageTextTracker::OnEnabled() {
     if (_languageListener == 0)
         _languageListener = GlobalSetting::LanguageChangeAction.AddListener(
             [this](const std::string& key) { OverwriteTextData(key); });
+    // Shown again after a change it missed while hidden: a panel never opens in the old language.
+    if (_isBuilt && _shownLanguage != GlobalSetting::CurrentLanguage)
+        OverwriteTextData(GlobalSetting::CurrentLanguage);
 }
 
 void MultiLanguageTextTracker::OnFirstFrame() {
@@ -49,6 +52,7 @@ void MultiLanguageTextTracker::BuildDictionary() {
 void MultiLanguageTextTracker::OverwriteTextData(const std::string& languageKey) {
     // Before the first frame there is nothing built yet; the first frame shows the language.
     if (!_isBuilt) return;
+    _shownLanguage = languageKey;
     auto it = LanguageDic.find(languageKey);
     if (it == LanguageDic.end()) {
         engine::Log::Info(Owner().Name() + " not contain" + languageKey);

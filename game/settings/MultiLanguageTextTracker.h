@@ -53,6 +53,7 @@ private:
     std::map<std::string, std::string> LanguageDic;
     engine::Ref<engine::TextLabel> TargetText;
     engine::ListenerId _languageListener = 0;
+    std::string _shownLanguage;  // the key last shown (or found missing)
     std::vector<std::string> _formatArguments;
     bool _isFormat = false;
     bool _isBuilt = false;  // the first frame has taken the label and built the dictionary

@@ -12,9 +12,19 @@ void MusicVolumeTracker::OnFirstFrame() {
     // A scene opened without the title screen still plays at the stored volume.
     GlobalSetting::InitializeSetting();
     AudioSource = engine::Ref<engine::AudioSource>(GetComponent<engine::AudioSource>());
+    Subscribe();
+}
+
+void MusicVolumeTracker::OnEnabled() {
+    // Enabled again after a disable: back in step with the store, and following it again.
+    if (HasStarted()) Subscribe();
+}
+
+void MusicVolumeTracker::Subscribe() {
     ChangeMusic(GlobalSetting::MusicVolume);
-    _volumeListener =
-        GlobalSetting::MusicChangeAction.AddListener([this](float f) { ChangeMusic(f); });
+    if (_volumeListener == 0)
+        _volumeListener =
+            GlobalSetting::MusicChangeAction.AddListener([this](float f) { ChangeMusic(f); });
 }
 
 void MusicVolumeTracker::OnDisabled() {

@@ -12,9 +12,19 @@ void SoundVolumeTracker::OnFirstFrame() {
     // A scene opened without the title screen still plays at the stored volume.
     GlobalSetting::InitializeSetting();
     AudioSource = engine::Ref<engine::AudioSource>(GetComponent<engine::AudioSource>());
+    Subscribe();
+}
+
+void SoundVolumeTracker::OnEnabled() {
+    // Enabled again after a disable: back in step with the store, and following it again.
+    if (HasStarted()) Subscribe();
+}
+
+void SoundVolumeTracker::Subscribe() {
     ChangeMusic(GlobalSetting::SoundVolume);
-    _volumeListener =
-        GlobalSetting::SoundChangeAction.AddListener([this](float f) { ChangeMusic(f); });
+    if (_volumeListener == 0)
+        _volumeListener =
+            GlobalSetting::SoundChangeAction.AddListener([this](float f) { ChangeMusic(f); });
 }
 
 void SoundVolumeTracker::OnDisabled() {

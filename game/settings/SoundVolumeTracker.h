@@ -1,5 +1,5 @@
 // Sets its audio source's volume from the stored sound volume and follows its changes from
-// the first frame until the first disable.
+// the first frame on, and again each time it is enabled after a disable.
 #pragma once
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Behaviour.h"
@@ -14,12 +14,14 @@ public:
     static void Describe(engine::TypeBuilder<SoundVolumeTracker>& type);
 
 protected:
+    void OnEnabled() override;
     void OnFirstFrame() override;
     void OnDisabled() override;
     void OnDestroyed() override;
 
 private:
     void ChangeMusic(float f);
+    void Subscribe();
     void Unsubscribe();
 
     engine::Ref<engine::AudioSource> AudioSource;

@@ -144,20 +144,30 @@ TEST_F(TrackerTest, EveryEnabledTrackerChangesInTheSameCallBeforeTheFileIsWritte
     EXPECT_EQ(Text("Hidden"), "Next");  // never enabled: not subscribed, nothing shown
 }
 
-TEST_F(TrackerTest, ADisabledTrackerMissesTheChangeAndFollowsAgainFromTheNextOne) {
-    Load({Label("Next", "Next", kBoth)});
+TEST_F(TrackerTest, AHiddenLabelMissesTheChangeAndShowsTheLanguageWhenShownAgain) {
+    Load({Label("Next", "Next", kBoth), Label("Odd", "Odd", Texts({{"English", "Odd"}}))});
     Scene().Object("Next").SetActive(false);
+    Scene().Object("Odd").SetActive(false);
+    Scene().Log().Clear();
     game::GlobalSetting::ChangeCurrentLanguage("Japanese");
-    Scene().Object("Next").SetActive(true);
-    Scene().Step();
-    EXPECT_EQ(Text("Next"), "Next");  // re-enabled, it does not refresh
-    game::GlobalSetting::ChangeCurrentLanguage("English");
-    game::GlobalSetting::ChangeCurrentLanguage("Japanese");
-    EXPECT_EQ(Text("Next"), "つぎへ");
+    EXPECT_EQ(Text("Next"), "Next");  // not subscribed while hidden
+    EXPECT_FALSE(Scene().LogHas(engine::LogLevel::Info, "Odd not containJapanese"));
 
-    // A component switched off the same way.
-    Scene().Get<game::MultiLanguageTextTracker>("Next").SetEnabled(false);
+    Scene().Object("Next").SetActive(true);
+    Scene().Object("Odd").SetActive(true);
+    EXPECT_EQ(Text("Next"), "つぎへ");  // a panel opened again is never in the old language
+    EXPECT_EQ(Scene().Log().Count(engine::LogLevel::Info, "Odd not containJapanese"), 1);
+    Scene().Object("Odd").SetActive(false);
+    Scene().Object("Odd").SetActive(true);  // nothing changed meanwhile: no refresh, no line
+    EXPECT_EQ(Scene().Log().Count(engine::LogLevel::Info, "Odd not containJapanese"), 1);
+
     game::GlobalSetting::ChangeCurrentLanguage("English");
+    EXPECT_EQ(Text("Next"), "Next");
+    // The component switched off the same way.
+    Scene().Get<game::MultiLanguageTextTracker>("Next").SetEnabled(false);
+    game::GlobalSetting::ChangeCurrentLanguage("Japanese");
+    EXPECT_EQ(Text("Next"), "Next");
+    Scene().Get<game::MultiLanguageTextTracker>("Next").SetEnabled(true);
     EXPECT_EQ(Text("Next"), "つぎへ");
 }
 
@@ -217,7 +227,7 @@ TEST_F(TrackerTest, ImagesAndClipsFollowTheLanguage) {
     EXPECT_EQ(Scene().Get<engine::UIImage>("Sign").GetSprite().Path(), "art/en.png");
 }
 
-TEST_F(TrackerTest, VolumesFollowTheStoreUntilTheFirstDisable) {
+TEST_F(TrackerTest, VolumesFollowTheStoreAndCatchUpWhenEnabledAgain) {
     auto source = [](const std::string& name, const std::string& tracker) {
         return Json{
             {"name", name},
@@ -237,12 +247,15 @@ TEST_F(TrackerTest, VolumesFollowTheStoreUntilTheFirstDisable) {
     EXPECT_FLOAT_EQ(volume("Fx"), 0.2f);  // each follows its own volume only
     EXPECT_FLOAT_EQ(volume("Music2"), 0.7f);
 
-    // Disabled and enabled again, it keeps the last volume it received and follows no more.
+    // Disabled, it keeps the last volume it received; enabled again, it takes the stored one
+    // and follows again.
     Scene().Object("Music").SetActive(false);
     game::GlobalSetting::ChangeMusicVolume(0.1f);
-    Scene().Object("Music").SetActive(true);
-    Scene().Step();
-    game::GlobalSetting::ChangeMusicVolume(0.4f);
     EXPECT_FLOAT_EQ(volume("Music"), 0.7f);
-    EXPECT_FLOAT_EQ(volume("Music2"), 0.4f);
+    EXPECT_FLOAT_EQ(volume("Music2"), 0.1f);
+    Scene().Object("Music").SetActive(true);
+    EXPECT_FLOAT_EQ(volume("Music"), 0.1f);
+    game::GlobalSetting::ChangeMusicVolume(0.4f);
+    EXPECT_FLOAT_EQ(volume("Music"), 0.4f);
+    EXPECT_EQ(game::GlobalSetting::MusicChangeAction.RuntimeCount(), 2u);  // subscribed once each
 }
