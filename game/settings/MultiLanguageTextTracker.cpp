@@ -50,22 +50,27 @@ void MultiLanguageTextTracker::BuildDictionary() {
 }
 
 void MultiLanguageTextTracker::OverwriteTextData(const std::string& languageKey) {
+    Show(languageKey);
+}
+
+bool MultiLanguageTextTracker::Show(const std::string& languageKey) {
     // Before the first frame there is nothing built yet; the first frame shows the language.
-    if (!_isBuilt) return;
+    if (!_isBuilt) return false;
     _shownLanguage = languageKey;
     auto it = LanguageDic.find(languageKey);
     if (it == LanguageDic.end()) {
         engine::Log::Info(Owner().Name() + " not contain" + languageKey);
-        return;
+        return false;
     }
-    if (TargetText)
-        TargetText->SetText(_isFormat ? Fill(it->second, _formatArguments) : it->second);
+    if (!TargetText) return false;
+    TargetText->SetText(_isFormat ? Fill(it->second, _formatArguments) : it->second);
+    return true;
 }
 
-void MultiLanguageTextTracker::SetFormatArguments(std::vector<std::string> arguments) {
+bool MultiLanguageTextTracker::SetFormatArguments(std::vector<std::string> arguments) {
     _formatArguments = std::move(arguments);
     _isFormat = true;
-    OverwriteTextData(GlobalSetting::CurrentLanguage);
+    return Show(GlobalSetting::CurrentLanguage);
 }
 
 void MultiLanguageTextTracker::SetLanguageValue(std::vector<MultiLanguageTextModel> values) {
@@ -80,11 +85,10 @@ void MultiLanguageTextTracker::ShowFormat(engine::TextLabel* label,
                                           std::vector<std::string> arguments) {
     if (!label) return;
     if (auto* tracker = label->GetComponent<MultiLanguageTextTracker>();
-        tracker && !tracker->LanguageValue.empty()) {
-        tracker->SetFormatArguments(std::move(arguments));
-        if (tracker->IsShowing()) return;
-    }
-    // Until the tracker's first frame (or without one) the label shows the fallback.
+        tracker && !tracker->LanguageValue.empty() && tracker->SetFormatArguments(arguments))
+        return;
+    // Without a tracker, before its first frame or without the language: the code's format,
+    // so the number shown is never a stale one.
     label->SetText(Fill(fallbackFormat, arguments));
 }
 

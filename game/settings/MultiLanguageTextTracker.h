@@ -23,7 +23,8 @@ public:
     std::vector<MultiLanguageTextModel> LanguageValue;
 
     // Run-time only: the per-language values are formats with "{0}", "{1}"… filled from these.
-    void SetFormatArguments(std::vector<std::string> arguments);
+    // False when the label could not be written (not started yet, or no such language).
+    bool SetFormatArguments(std::vector<std::string> arguments);
     // Run-time only: other per-language values (formats) for the label, shown at once.
     void SetLanguageValue(std::vector<MultiLanguageTextModel> values);
 
@@ -35,8 +36,6 @@ public:
                            const std::vector<MultiLanguageTextModel>& formats,
                            const std::string& fallbackFormat, std::vector<std::string> arguments);
     // "{0}", "{1}"… replaced by the arguments; other braces stay as written.
-    bool IsShowing() const { return _isBuilt; }
-
     static std::string Fill(const std::string& format, const std::vector<std::string>& arguments);
 
 protected:
@@ -48,6 +47,7 @@ protected:
 private:
     void BuildDictionary();
     void OverwriteTextData(const std::string& languageKey);
+    bool Show(const std::string& languageKey);
     void Unsubscribe();
 
     std::map<std::string, std::string> LanguageDic;

@@ -180,6 +180,12 @@ TEST_F(TrackerTest, FormatsComeFromTheTrackedTextAndKeepTheirArgumentsAcrossChan
     EXPECT_EQ(Text("Count"), "x2");
     game::GlobalSetting::ChangeCurrentLanguage("Japanese");
     EXPECT_EQ(Text("Count"), "のこり2");
+    // A language the tracker lacks: the code's format, so the number is never a stale one.
+    game::GlobalSetting::ChangeCurrentLanguage("French");
+    game::MultiLanguageTextTracker::ShowFormat(count, "x{0}", {"1"});
+    EXPECT_EQ(Text("Count"), "x1");
+    game::GlobalSetting::ChangeCurrentLanguage("Japanese");
+    EXPECT_EQ(Text("Count"), "のこり1");
 
     // A label whose format changes hands its tracker the formats of every language.
     const std::vector<game::MultiLanguageTextModel> formats = {
