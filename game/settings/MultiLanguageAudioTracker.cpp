@@ -11,6 +11,12 @@ void MultiLanguageAudioTracker::Describe(engine::TypeBuilder<MultiLanguageAudioT
     type.Field("LanguageValue", &MultiLanguageAudioTracker::LanguageValue);
 }
 
+void MultiLanguageAudioTracker::OnCreated() {
+    // Loads the store in a scene opened without the title screen, before any first frame reads
+    // it (once per run; at once when the title has done it).
+    GlobalSetting::InitializeSetting();
+}
+
 void MultiLanguageAudioTracker::OnEnabled() {
     if (_languageListener == 0)
         _languageListener = GlobalSetting::LanguageChangeAction.AddListener(
@@ -21,8 +27,6 @@ void MultiLanguageAudioTracker::OnEnabled() {
 }
 
 void MultiLanguageAudioTracker::OnFirstFrame() {
-    // A scene opened without the title screen still shows the stored language.
-    GlobalSetting::InitializeSetting();
     TargetAudio = engine::Ref<engine::AudioSource>(GetComponent<engine::AudioSource>());
     BuildDictionary();
     _isBuilt = true;

@@ -21,6 +21,7 @@ public:
     std::vector<MultiLanguageAudioModel> LanguageValue;
 
 protected:
+    void OnCreated() override;
     void OnEnabled() override;
     void OnFirstFrame() override;
     void OnDisabled() override;

@@ -11,6 +11,12 @@ void MultiLanguageImageTracker::Describe(engine::TypeBuilder<MultiLanguageImageT
     type.Field("LanguageValue", &MultiLanguageImageTracker::LanguageValue);
 }
 
+void MultiLanguageImageTracker::OnCreated() {
+    // Loads the store in a scene opened without the title screen, before any first frame reads
+    // it (once per run; at once when the title has done it).
+    GlobalSetting::InitializeSetting();
+}
+
 void MultiLanguageImageTracker::OnEnabled() {
     if (_languageListener == 0)
         _languageListener = GlobalSetting::LanguageChangeAction.AddListener(
@@ -21,8 +27,6 @@ void MultiLanguageImageTracker::OnEnabled() {
 }
 
 void MultiLanguageImageTracker::OnFirstFrame() {
-    // A scene opened without the title screen still shows the stored language.
-    GlobalSetting::InitializeSetting();
     TargetImage = engine::Ref<engine::UIImage>(GetComponent<engine::UIImage>());
     BuildDictionary();
     _isBuilt = true;

@@ -11,6 +11,12 @@ void MultiLanguageTextTracker::Describe(engine::TypeBuilder<MultiLanguageTextTra
     type.Field("LanguageValue", &MultiLanguageTextTracker::LanguageValue);
 }
 
+void MultiLanguageTextTracker::OnCreated() {
+    // Loads the store in a scene opened without the title screen, before any first frame reads
+    // it (once per run; at once when the title has done it).
+    GlobalSetting::InitializeSetting();
+}
+
 void MultiLanguageTextTracker::OnEnabled() {
     if (_languageListener == 0)
         _languageListener = GlobalSetting::LanguageChangeAction.AddListener(
@@ -21,8 +27,6 @@ void MultiLanguageTextTracker::OnEnabled() {
 }
 
 void MultiLanguageTextTracker::OnFirstFrame() {
-    // A scene opened without the title screen still shows the stored language.
-    GlobalSetting::InitializeSetting();
     TargetText = engine::Ref<engine::TextLabel>(GetComponent<engine::TextLabel>());
     BuildDictionary();
     _isBuilt = true;

@@ -39,6 +39,7 @@ public:
     static std::string Fill(const std::string& format, const std::vector<std::string>& arguments);
 
 protected:
+    void OnCreated() override;
     void OnEnabled() override;
     void OnFirstFrame() override;
     void OnDisabled() override;

@@ -9,10 +9,14 @@ namespace game {
 void MusicVolumeTracker::Describe(engine::TypeBuilder<MusicVolumeTracker>&) {}
 
 void MusicVolumeTracker::OnFirstFrame() {
-    // A scene opened without the title screen still plays at the stored volume.
-    GlobalSetting::InitializeSetting();
     AudioSource = engine::Ref<engine::AudioSource>(GetComponent<engine::AudioSource>());
     Subscribe();
+}
+
+void MusicVolumeTracker::OnCreated() {
+    // Loads the store in a scene opened without the title screen, before any first frame reads
+    // it (once per run; at once when the title has done it).
+    GlobalSetting::InitializeSetting();
 }
 
 void MusicVolumeTracker::OnEnabled() {

@@ -14,6 +14,7 @@ public:
     static void Describe(engine::TypeBuilder<MusicVolumeTracker>& type);
 
 protected:
+    void OnCreated() override;
     void OnEnabled() override;
     void OnFirstFrame() override;
     void OnDisabled() override;

@@ -50,7 +50,7 @@ protected:
     void TearDown() override { game::GlobalSetting::ResetForTests(); }
 
     // A scene of the given objects under a canvas, with a settings asset of two languages.
-    void Load(Json objects, const std::string& storedLanguage = "") {
+    void Load(Json objects, const std::string& storedLanguage = "", bool step = true) {
         m_scene.emplace();
         m_scene->WriteContent("resources/GlimwiseSetting/DefaultGlimwiseSetting.json",
                               R"({ "DefaultBackgroundMusic": 0.5, "DefaultSoundFxMusic": 0.25,
@@ -74,7 +74,7 @@ protected:
             Json{{"id", "canvas"}, {"name", "Canvas"}, {"components", {{{"type", "Canvas"}}}}});
         auto loaded = m_scene->Load(Json{{"objects", objects}}.dump());
         ASSERT_TRUE(loaded) << loaded.ErrorText();
-        m_scene->Step();
+        if (step) m_scene->Step();
     }
     SceneFixture& Scene() { return *m_scene; }
     std::string Text(const std::string& name) {
@@ -96,9 +96,12 @@ protected:
 TEST_F(TrackerTest, LabelsShowTheStoredLanguageAndFollowEveryChange) {
     Load({Label("Next", "Next", kBoth),
           Label("Title", "Title", Texts({{"English", "Title"}, {"Japanese", "タイトル"}}))},
-         "Japanese");
-    // The scene was opened without the title screen: the trackers load the store themselves.
+         "Japanese", false);
+    // The scene was opened without the title screen: the trackers load the store as they are
+    // created, before any behaviour's first frame reads it.
     EXPECT_TRUE(game::GlobalSetting::IsInitialised());
+    EXPECT_EQ(game::GlobalSetting::CurrentLanguage, "Japanese");
+    Scene().Step();
     EXPECT_EQ(Text("Next"), "つぎへ");
     EXPECT_EQ(Text("Title"), "タイトル");
 
