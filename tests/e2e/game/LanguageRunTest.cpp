@@ -101,3 +101,14 @@ TEST_F(LanguageRun, TheStageCaptionFormatsAreTheTrackedOnesOfTheLanguage) {
                                   "ステージ 1・もう一度タップで開始", "ステージ 2 はじゅんび中"}));
     EXPECT_EQ(Texts(run, "HeaderTitle"), std::vector<std::string>{"ステージをえらぶ"});
 }
+
+TEST_F(LanguageRun, TheGameOverPopupIsInTheStoredLanguage) {
+    StoreLanguage("Japanese");
+    GlimwiseRun run =
+        Play("Stage1",
+             "0.5 tap-object Picture\n+0.8 tap-object Picture\n+0.8 tap-object Picture\n"
+             "+1 inspect GameOverTitle\n+0 inspect GameOverText\n+0.1 quit\n");
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(Texts(run, "GameOverTitle"), std::vector<std::string>{"ゲームオーバー"});
+    EXPECT_EQ(Texts(run, "GameOverText"), std::vector<std::string>{"ハートがなくなりました"});
+}
