@@ -4,6 +4,7 @@
 #include "engine/reflect/TypeBuilder.h"
 #include "game/screens/ProgressKeys.h"
 #include "game/screens/StageAnnounceSceneController.h"
+#include "game/settings/MultiLanguageTextTracker.h"
 
 namespace game {
 
@@ -17,7 +18,8 @@ void LoadingSceneController::OnFirstFrame() {
     // The number is only shown; a stored one that is no stage shows the first stage.
     const int k = StageList::IsStage(stored) ? stored : StageList::kFirstStage;
     if (loadingText)
-        loadingText->SetText(StageAnnounceSceneController::FillNumber(loadingText->Text(), k));
+        MultiLanguageTextTracker::ShowFormat(loadingText.Get(), loadingText->Text(),
+                                             {std::to_string(k)});
     if (progressBar) progressBar->SetValueWithoutNotify(0);
     StartSequence(Loading());
 }

@@ -11,6 +11,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UiTween.h"
 #include "game/screens/ProgressKeys.h"
+#include "game/settings/MultiLanguageTextTracker.h"
 
 namespace game {
 
@@ -59,7 +60,8 @@ void StageAnnounceSceneController::OnFirstFrame() {
         engine::Log::Warning("StageAnnounceSceneController: NEXT_STAGE_INDEX " +
                              std::to_string(stored) + " is no stage; announcing stage " +
                              std::to_string(n));
-    if (stageText) stageText->SetText(FillNumber(m_pattern, n));
+    // The label's text tracker holds the format of each language; the scene text is the fallback.
+    MultiLanguageTextTracker::ShowFormat(stageText.Get(), m_pattern, {std::to_string(n)});
     if (stageRect) stageRect->SetAnchoredPosition({OffScreenDistance(), displayPosY});
     StartSequence(Announce(n));
 }

@@ -112,3 +112,17 @@ TEST_F(LanguageRun, TheGameOverPopupIsInTheStoredLanguage) {
     EXPECT_EQ(Texts(run, "GameOverTitle"), std::vector<std::string>{"ゲームオーバー"});
     EXPECT_EQ(Texts(run, "GameOverText"), std::vector<std::string>{"ハートがなくなりました"});
 }
+
+TEST_F(LanguageRun, TheAnnounceAndLoadingScreensFillTheTrackedFormat) {
+    StoreLanguage("Japanese");
+    Write("data/prefs.json",
+          R"({"ints": {"NEXT_STAGE_INDEX": 1, "CURRENT_STAGE": 1}, "strings": {}})");
+    GlimwiseRun announce = Play("StageAnnounceScene", "0.1 inspect StageText\n+0.1 quit\n");
+    ASSERT_EQ(announce.status, 0) << announce.output;
+    EXPECT_EQ(Texts(announce, "StageText"), std::vector<std::string>{"ステージ 1"});
+    GlimwiseRun loading = Play("LoadingScene", "0.1 inspect LoadingText\n+0.1 quit\n");
+    ASSERT_EQ(loading.status, 0) << loading.output;
+    // The trace line carries the label's own line break.
+    EXPECT_TRUE(loading.Has("inspect LoadingText text 読み込み中…\nステージ 1\n"))
+        << loading.output;
+}
