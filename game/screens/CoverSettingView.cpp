@@ -13,6 +13,7 @@
 #include "game/screens/ProgressKeys.h"
 #include "game/services/AudioManager.h"
 #include "game/settings/GlobalSetting.h"
+#include "game/settings/MultiLanguageTextTracker.h"
 #include "game/stage_play/LevelManager.h"
 
 namespace game {
@@ -113,7 +114,7 @@ void CoverSettingView::InitializeValue() {
     // Showing the stored values is not a change: the file is not rewritten for it.
     if (MusicSlider) MusicSlider->SetValueWithoutNotify(GlobalSetting::MusicVolume);
     if (SoundFxSlider) SoundFxSlider->SetValueWithoutNotify(GlobalSetting::SoundVolume);
-    if (LanguageTextValue) LanguageTextValue->SetText(GlobalSetting::CurrentLanguage);
+    ShowLanguage(GlobalSetting::CurrentLanguage);
 }
 
 void CoverSettingView::OpenPauseSetting() {
@@ -180,7 +181,7 @@ void CoverSettingView::PrevLanguage() {
 }
 
 void CoverSettingView::LanguageChange(const std::string& data) {
-    if (LanguageTextValue) LanguageTextValue->SetText(data);
+    ShowLanguage(data);
 }
 
 void CoverSettingView::OpenPrivacy() {
@@ -191,6 +192,11 @@ void CoverSettingView::OpenPrivacy() {
 void CoverSettingView::PlayFx(const char* name,
                               const engine::Asset<engine::AudioClip>& clip) const {
     if (AudioManager* audio = AudioManager::Instance()) audio->PlayFx(name, clip);
+}
+
+void CoverSettingView::ShowLanguage(const std::string& key) {
+    // The key itself, unless the label's text tracker names the language in its own words.
+    MultiLanguageTextTracker::ShowFormat(LanguageTextValue.Get(), key, {key});
 }
 
 }  // namespace game

@@ -67,6 +67,7 @@ private:
     void NextLanguage();
     void PrevLanguage();
     void LanguageChange(const std::string& data);
+    void ShowLanguage(const std::string& key);
     void InitializeValue();
     void SetStageInputPaused(bool paused);
     void PlayFx(const char* name, const engine::Asset<engine::AudioClip>& clip) const;

@@ -12,6 +12,7 @@
 #include "game/camera/CameraView3D.h"
 #include "game/hints/HintManager.h"
 #include "game/screens/CoverSettingView.h"
+#include "game/settings/MultiLanguageTextTracker.h"
 #include "game/stage_play/HiddenObj.h"
 #include "game/stage_play/LevelManager.h"
 
@@ -95,13 +96,13 @@ TEST_F(SettingsPanelTest, NoOnTheResetKeepsEverything) {
     EXPECT_FALSE(m_scene.Log().ContainsSubstring("Keystash"));
 }
 
-TEST_F(SettingsPanelTest, TheLanguageArrowsWrapAroundAndTheLabelShowsTheKey) {
+TEST_F(SettingsPanelTest, TheLanguageArrowsWrapAroundAndTheLabelNamesTheLanguage) {
     Start(kStageList);
     OpenTitleSettings();
     m_scene.Log().Clear();
     EXPECT_EQ(LanguageShown(), "English");
     m_scene.TapObject("LanguagePrevButton");  // from the first key to the last
-    EXPECT_EQ(LanguageShown(), "Japanese");
+    EXPECT_EQ(LanguageShown(), "日本語");     // the label's tracker names it in its own words
     EXPECT_EQ(GlobalSetting::CurrentLanguage, "Japanese");
     m_scene.TapObject("LanguageNextButton");  // from the last back to the first
     EXPECT_EQ(LanguageShown(), "English");
@@ -215,18 +216,22 @@ TEST_F(SettingsPanelTest, BackToTitleAsksFirstAndThenLeavesTheStage) {
 
 TEST_F(SettingsPanelTest, ThePanelLetsGoOfTheSettingsStoreWithItsScene) {
     Start(kStageList);
+    // Besides the panel, every label shown with a text tracker listens for the language.
+    auto trackers = [] { return engine::FindAll<game::MultiLanguageTextTracker>().size(); };
     const size_t before = GlobalSetting::LanguageChangeAction.RuntimeCount();
+    const size_t trackersBefore = trackers();
     OpenTitleSettings();
     auto& music = m_scene.Get<engine::Slider>("MusicSlider");
-    EXPECT_EQ(GlobalSetting::LanguageChangeAction.RuntimeCount(), before + 1);
+    EXPECT_EQ(GlobalSetting::LanguageChangeAction.RuntimeCount(),
+              before + 1 + (trackers() - trackersBefore));
     EXPECT_EQ(music.onValueChanged.RuntimeCount(), 1u);
     m_scene.TapObject("ContinueButton");  // hidden behind the panel: nothing happens
     m_scene.TapObject("SettingCloseButton");
     m_scene.TapObject("ContinueButton");
     m_scene.Step();
     EXPECT_EQ(ActiveScene(), "StageAnnounceScene");
-    EXPECT_EQ(GlobalSetting::LanguageChangeAction.RuntimeCount(), before);
-    GlobalSetting::NextLanguage();  // nobody left to tell
+    EXPECT_EQ(GlobalSetting::LanguageChangeAction.RuntimeCount(), trackers());
+    GlobalSetting::NextLanguage();  // nobody of the title left to tell
 }
 
 TEST_F(SettingsPanelTest, ThePrivacyButtonOpensItsPage) {
