@@ -126,3 +126,16 @@ TEST_F(LanguageRun, TheAnnounceAndLoadingScreensFillTheTrackedFormat) {
     EXPECT_TRUE(loading.Has("inspect LoadingText text 読み込み中…\nステージ 1\n"))
         << loading.output;
 }
+
+TEST_F(LanguageRun, ThePausePanelSwitchesTheStageAndItsOwnLabels) {
+    GlimwiseRun run = Play("Stage1",
+                           "0.3 inspect StageTitle\n0.4 click-button PauseButton\n"
+                           "0.8 click-button LanguageNextButton\n0.9 inspect StageTitle\n"
+                           "0.9 inspect LanguageValue\n+0.1 quit\n");
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(Texts(run, "StageTitle"), (std::vector<std::string>{"Stage 1", "ステージ 1"}));
+    EXPECT_EQ(Texts(run, "LanguageValue"), std::vector<std::string>{"日本語"});
+    EXPECT_FALSE(run.Has("not contain"));
+    EXPECT_EQ(nlohmann::json::parse(Read("data/GlobalSettingConfig.json"))["CurrentLanguage"],
+              "Japanese");
+}
