@@ -89,16 +89,16 @@ TEST_F(LanguageRun, AStageOpenedDirectlyShowsTheStoredLanguageOnEveryPanel) {
 
 TEST_F(LanguageRun, TheStageCaptionFormatsAreTheTrackedOnesOfTheLanguage) {
     StoreLanguage("Japanese");
-    Write("data/prefs.json", R"({"ints": {"LAST_UNLOCKED_STAGE": 3}, "strings": {}})");
+    Write("data/prefs.json", R"({"ints": {"LAST_UNLOCKED_STAGE": 4}, "strings": {}})");
     GlimwiseRun run = Play("StageSelect",
                            "0.3 inspect StageCaption\n0.3 inspect HeaderTitle\n"
                            "0.4 click-button StageButton1\n0.5 inspect StageCaption\n"
-                           "0.6 click-button StageButton2\n0.7 inspect StageCaption\n+0.1 quit\n");
+                           "0.6 click-button StageButton3\n0.7 inspect StageCaption\n+0.1 quit\n");
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(
         Texts(run, "StageCaption"),
         (std::vector<std::string>{"ステージをタップして見てみよう",
-                                  "ステージ 1・もう一度タップで開始", "ステージ 2 はじゅんび中"}));
+                                  "ステージ 1・もう一度タップで開始", "ステージ 3 はじゅんび中"}));
     EXPECT_EQ(Texts(run, "HeaderTitle"), std::vector<std::string>{"ステージをえらぶ"});
 }
 
