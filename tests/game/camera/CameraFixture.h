@@ -15,6 +15,7 @@
 #include "engine/render/Camera.h"
 #include "game/camera/CameraView2D.h"
 #include "support/SceneFixture.h"
+#include "support/TinyAssets.h"
 
 // Counts the clicks (press and release on it) that reach its object.
 class ClickCounter final : public engine::Behaviour, public engine::PointerClickHandler {
@@ -31,23 +32,6 @@ protected:
     void SetUp() override {
         engine::Log::SetEcho(false);
         engine::TypeRegistry::Get().Add<ClickCounter>("ClickCounter");
-    }
-
-    // A short silent 16-bit mono WAV.
-    static std::string Wav() {
-        const uint32_t frames = 2205;
-        std::string b;
-        auto put = [&](uint32_t v, int bytes) {
-            for (int i = 0; i < bytes; ++i) b.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
-        };
-        b += "RIFF";
-        put(36 + frames * 2, 4);
-        b += "WAVEfmt ";
-        put(16, 4), put(1, 2), put(1, 2), put(22050, 4), put(44100, 4), put(2, 2), put(16, 2);
-        b += "data";
-        put(frames * 2, 4);
-        b.append(frames * 2, '\0');
-        return b;
     }
 
     // The start of a PNG of that size, up to its (empty) image data: all that sprites read.

@@ -310,7 +310,7 @@ TEST_F(CameraFixture, TheStaticSwitchTurnsPanAndZoomOnAndASecondInstanceRemovesI
 
 TEST_F(CameraFixture, ZoomButtonsStepWithinTheLimitsClickAndGreyOutAtEachEnd) {
     engine::Log::SetTraceEnabled(true);
-    scene.WriteContent("audio/click.wav", Wav());
+    scene.WriteContent("audio/click.wav", testsupport::SilentWav(0.1f));
     auto button = [](const char* id, const char* name, float y) {
         return Json{
             {"id", id},

@@ -15,6 +15,7 @@
 #include "game/hints/HintManager.h"
 #include "game/stage_play/HiddenObj.h"
 #include "support/SceneFixture.h"
+#include "support/TinyAssets.h"
 
 class HintFixture : public ::testing::Test {
 protected:
@@ -23,7 +24,8 @@ protected:
     void SetUp() override {
         engine::Log::SetEcho(false);
         for (const char* fx : {"click", "swish_open", "swish_close", "close", "right"})
-            m_scene.WriteContent(std::string("audio/fx/") + fx + ".wav", Wav());
+            m_scene.WriteContent(std::string("audio/fx/") + fx + ".wav",
+                                 testsupport::SilentWav(0.1f));
         m_scene.WriteContent("materials/spot.json",
                              R"({"shader": "HintSpotlight", "params": {"_MaskRadius": 0.5}})");
     }
@@ -159,21 +161,6 @@ protected:
                 line.text.find(" fx " + name + " ") != std::string::npos)
                 ++n;
         return n;
-    }
-
-    static std::string Wav() {
-        const uint32_t frames = 2205;
-        std::string b = "RIFF";
-        auto put = [&](uint32_t v, int bytes) {
-            for (int i = 0; i < bytes; ++i) b.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
-        };
-        put(36 + frames * 2, 4);
-        b += "WAVEfmt ";
-        put(16, 4), put(1, 2), put(1, 2), put(22050, 4), put(44100, 4), put(2, 2), put(16, 2);
-        b += "data";
-        put(frames * 2, 4);
-        b.append(frames * 2, '\0');
-        return b;
     }
 
     SceneFixture m_scene;

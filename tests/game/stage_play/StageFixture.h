@@ -14,6 +14,7 @@
 #include "game/stage_play/HiddenObj.h"
 #include "game/stage_play/LevelManager.h"
 #include "support/SceneFixture.h"
+#include "support/TinyAssets.h"
 
 class StageFixture : public ::testing::Test {
 protected:
@@ -27,7 +28,8 @@ protected:
         engine::Log::SetEcho(false);
         game::GlobalSetting::ResetForTests();
         for (const std::string& fx : kEffects)
-            m_scene.WriteContent("audio/fx/" + fx + ".wav", Wav(fx == "cheer" ? 0.5f : 0.2f));
+            m_scene.WriteContent("audio/fx/" + fx + ".wav",
+                                 testsupport::SilentWav(fx == "cheer" ? 0.5f : 0.2f));
         m_scene.WriteContent("resources/GlimwiseSetting/DefaultGlimwiseSetting.json",
                              R"({"LanguagesKey": ["English", "Japanese"]})");
         m_scene.WriteContent("templates/Entry.json", R"({"objects": [
@@ -72,22 +74,6 @@ protected:
                 line.text.find(" " + event) != std::string::npos)
                 ++n;
         return n;
-    }
-
-    static std::string Wav(float seconds) {
-        const uint32_t rate = 22050, frames = static_cast<uint32_t>(seconds * rate);
-        std::string b;
-        auto put = [&](uint32_t v, int bytes) {
-            for (int i = 0; i < bytes; ++i) b.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
-        };
-        b += "RIFF";
-        put(36 + frames * 2, 4);
-        b += "WAVEfmt ";
-        put(16, 4), put(1, 2), put(1, 2), put(rate, 4), put(rate * 2, 4), put(2, 2), put(16, 2);
-        b += "data";
-        put(frames * 2, 4);
-        b.append(frames * 2, '\0');
-        return b;
     }
 
     SceneFixture m_scene;
