@@ -129,6 +129,24 @@ void SdlGeometryBatch::Fill(const SDL_FPoint (&pos)[4], SDL_Color color) {
     Quad(nullptr, pos, uv, color, color.a < 255);
 }
 
+void SdlGeometryBatch::FillRects(const SDL_Rect* rects, int count, SDL_Color color) {
+    if (count <= 0 || color.a == 0) return;
+    Flush();
+    if (color.r == 0 && color.g == 0 && color.b == 0) {
+        // Black blended at alpha a is the pixel times (255 - a) / 255, which a multiply
+        // gives with the same rounding and less work per pixel.
+        const Uint8 keep = static_cast<Uint8>(255 - color.a);
+        SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_MOD);
+        SDL_SetRenderDrawColor(m_renderer, keep, keep, keep, 255);
+    } else {
+        SDL_SetRenderDrawBlendMode(m_renderer,
+                                   color.a < 255 ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(m_renderer, color.r, color.g, color.b, color.a);
+    }
+    SDL_RenderFillRects(m_renderer, rects, count);
+    ++m_drawCalls;
+}
+
 void SdlGeometryBatch::Triangles(const SDL_Vertex* vertices, int count) {
     Begin(nullptr, true);
     int base = static_cast<int>(m_vertices.size());

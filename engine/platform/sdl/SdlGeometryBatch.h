@@ -28,6 +28,8 @@ public:
                const SDL_FPoint (&pos)[4], SDL_Color color, bool blend);
     // A plain quad; a filled rectangle when it is one.
     void Fill(const SDL_FPoint (&pos)[4], SDL_Color color);
+    // Whole-pixel rectangles of one colour, in one call.
+    void FillRects(const SDL_Rect* rects, int count, SDL_Color color);
     // Plain-coloured triangles, three vertices each (texture coordinates unused).
     void Triangles(const SDL_Vertex* vertices, int count);
     // nullptr: no clipping. Flushes when it changes.

@@ -151,13 +151,17 @@ void SdlUiPass::DrawSpotlight(Graphic& graphic, const SDL_Rect* clip) {
     shape.fade = m.GetFloat("_Fade") * h;
     shape.color = ToSdl(color);
     ++m_drawn;
-    if (SDL_Texture* layer = m_spotlightLayer ? m_spotlightLayer->Get(shape, m_frame) : nullptr) {
-        const SDL_Rect& a = shape.area;
-        const float x0 = static_cast<float>(a.x), y0 = static_cast<float>(a.y);
-        const float x1 = x0 + static_cast<float>(a.w), y1 = y0 + static_cast<float>(a.h);
-        const SDL_FPoint pos[4] = {{x0, y1}, {x0, y0}, {x1, y0}, {x1, y1}};
-        m_batch.Image({layer, a.w, a.h, false, nullptr}, {0, 0, a.w, a.h}, false, false, pos,
-                      {255, 255, 255, 255}, true);
+    if (const SpotlightLayer* layer =
+            m_spotlightLayer ? m_spotlightLayer->Get(shape, m_frame) : nullptr) {
+        m_batch.FillRects(layer->dim.data(), static_cast<int>(layer->dim.size()), shape.color);
+        if (layer->ring) {
+            const SDL_Rect& a = layer->ringArea;
+            const float x0 = static_cast<float>(a.x), y0 = static_cast<float>(a.y);
+            const float x1 = x0 + static_cast<float>(a.w), y1 = y0 + static_cast<float>(a.h);
+            const SDL_FPoint pos[4] = {{x0, y1}, {x0, y0}, {x1, y0}, {x1, y1}};
+            m_batch.Image({layer->ring, a.w, a.h, false, nullptr}, {0, 0, a.w, a.h}, false,
+                          false, pos, {255, 255, 255, 255}, true);
+        }
         return;
     }
     engine::DrawSpotlight(m_batch, shape, clip);
