@@ -3,6 +3,10 @@
 #include "engine/platform/sdl/SdlTextureCache.h"
 
 #include <cmath>
+#include <cstddef>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 #include <utility>
 
 namespace engine {
@@ -31,6 +35,45 @@ bool AsRectangle(const SDL_FPoint (&p)[4], RectShape& out) {
     // Window y runs down: an upright quad has its top edge at smaller y, so e x f < 0.
     out.mirrored = ex * fy - ey * fx > 0;
     return true;
+}
+
+// x / 255 for x up to 255 * 255, without a division, so the loop below vectorises.
+inline Uint32 Div255(Uint32 x) {
+    return (x + 1 + (x >> 8)) >> 8;
+}
+
+// A row of 0xAARRGGBB pixels, each colour channel c becoming c * keep / 255 + add; alpha
+// is kept.
+void BlendRow(Uint32* row, int count, Uint32 keep, Uint32 addR, Uint32 addG, Uint32 addB) {
+    int x = 0;
+#ifdef __SSE2__
+    // Bytes in memory are B, G, R, A: alpha times 255 / 255 plus nothing stays as it was.
+    const auto k = static_cast<short>(keep);
+    const __m128i keepv = _mm_setr_epi16(k, k, k, 255, k, k, k, 255);
+    const __m128i addv = _mm_setr_epi16(static_cast<short>(addB), static_cast<short>(addG),
+                                        static_cast<short>(addR), 0, static_cast<short>(addB),
+                                        static_cast<short>(addG), static_cast<short>(addR), 0);
+    const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi16(1);
+    auto blend = [&](__m128i half) {
+        const __m128i v = _mm_mullo_epi16(half, keepv);
+        const __m128i q =
+            _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(v, one), _mm_srli_epi16(v, 8)), 8);
+        return _mm_add_epi16(q, addv);
+    };
+    for (; x + 4 <= count; x += 4) {
+        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
+        const __m128i lo = blend(_mm_unpacklo_epi8(p, zero)),
+                      hi = blend(_mm_unpackhi_epi8(p, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), _mm_packus_epi16(lo, hi));
+    }
+#endif
+    for (; x < count; ++x) {
+        const Uint32 p = row[x];
+        const Uint32 cr = Div255(((p >> 16) & 255) * keep) + addR;
+        const Uint32 cg = Div255(((p >> 8) & 255) * keep) + addG;
+        const Uint32 cb = Div255((p & 255) * keep) + addB;
+        row[x] = (p & 0xFF000000u) | (cr << 16) | (cg << 8) | cb;
+    }
 }
 
 }  // namespace
@@ -129,9 +172,46 @@ void SdlGeometryBatch::Fill(const SDL_FPoint (&pos)[4], SDL_Color color) {
     Quad(nullptr, pos, uv, color, color.a < 255);
 }
 
+bool SdlGeometryBatch::BlendIntoWindow(const SDL_Rect* rects, int count, SDL_Color color) {
+    // Only where the renderer's pixels are the window's own, one to one.
+    if (!m_resizer || SDL_GetRenderTarget(m_renderer)) return false;
+    float sx = 1, sy = 1;
+    SDL_RenderGetScale(m_renderer, &sx, &sy);
+    SDL_Rect viewport;
+    SDL_RenderGetViewport(m_renderer, &viewport);
+    if (sx != 1 || sy != 1 || viewport.x != 0 || viewport.y != 0) return false;
+    SDL_Window* window = SDL_RenderGetWindow(m_renderer);
+    SDL_Surface* surface = window ? SDL_GetWindowSurface(window) : nullptr;
+    if (!surface || surface->format->BytesPerPixel != 4 || surface->format->Rmask != 0x00FF0000 ||
+        surface->format->Gmask != 0x0000FF00 || surface->format->Bmask != 0x000000FF)
+        return false;
+    if (SDL_RenderFlush(m_renderer) != 0) return false;  // what was queued lands first
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
+    SDL_Rect bounds{0, 0, surface->w, surface->h};
+    if (m_clipOn && !SDL_IntersectRect(&bounds, &m_clip, &bounds)) bounds = {0, 0, 0, 0};
+    // SDL's blended fill: each channel c becomes c * (255 - a) / 255 + colour * a / 255.
+    const Uint32 keep = 255u - color.a;
+    const Uint32 addR = Uint32{color.r} * color.a / 255, addG = Uint32{color.g} * color.a / 255,
+                 addB = Uint32{color.b} * color.a / 255;
+    for (int i = 0; i < count; ++i) {
+        SDL_Rect r;
+        if (!SDL_IntersectRect(&rects[i], &bounds, &r)) continue;
+        for (int y = r.y; y < r.y + r.h; ++y) {
+            Uint32* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface->pixels) +
+                                                    static_cast<ptrdiff_t>(y) * surface->pitch) +
+                          r.x;
+            BlendRow(row, r.w, keep, addR, addG, addB);
+        }
+    }
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    ++m_drawCalls;
+    return true;
+}
+
 void SdlGeometryBatch::FillRects(const SDL_Rect* rects, int count, SDL_Color color) {
     if (count <= 0 || color.a == 0) return;
     Flush();
+    if (color.a < 255 && BlendIntoWindow(rects, count, color)) return;
     if (color.r == 0 && color.g == 0 && color.b == 0) {
         // Black blended at alpha a is the pixel times (255 - a) / 255, which a multiply
         // gives with the same rounding and less work per pixel.

@@ -28,7 +28,9 @@ public:
                const SDL_FPoint (&pos)[4], SDL_Color color, bool blend);
     // A plain quad; a filled rectangle when it is one.
     void Fill(const SDL_FPoint (&pos)[4], SDL_Color color);
-    // Whole-pixel rectangles of one colour, in one call.
+    // Whole-pixel rectangles of one colour, blended as SDL blends a fill. With the software
+    // renderer drawing straight into the window, the pixels are blended here, several
+    // times faster than SDL's fill, with its rounding.
     void FillRects(const SDL_Rect* rects, int count, SDL_Color color);
     // Plain-coloured triangles, three vertices each (texture coordinates unused).
     void Triangles(const SDL_Vertex* vertices, int count);
@@ -41,6 +43,7 @@ public:
 
 private:
     void Begin(SDL_Texture* texture, bool blend);
+    bool BlendIntoWindow(const SDL_Rect* rects, int count, SDL_Color color);
 
     SDL_Renderer* m_renderer;
     SdlTextureCache* m_resizer;

@@ -20,8 +20,7 @@ Uint8 AlphaAt(const SpotlightShape& s, int x, int y) {
     const float dx = static_cast<float>(x) + 0.5f - s.centre.x;
     const float dy = static_cast<float>(y) + 0.5f - s.centre.y;
     const float d = std::sqrt(dx * dx + dy * dy);
-    float t =
-        fade > 0 ? std::clamp((d - radius) / fade, 0.0f, 1.0f) : (d >= radius ? 1.0f : 0.0f);
+    float t = fade > 0 ? std::clamp((d - radius) / fade, 0.0f, 1.0f) : (d >= radius ? 1.0f : 0.0f);
     t = t * t * (3 - 2 * t);
     return static_cast<Uint8>(std::lround(static_cast<float>(s.color.a) * t));
 }
@@ -71,10 +70,10 @@ void SdlSpotlightLayer::Prepare() {
     auto dim = [&](int x, int y, int w, int h) {
         if (w > 0 && h > 0) m_layer.dim.push_back({x, y, w, h});
     };
-    dim(a.x, a.y, a.w, y0 - a.y);                  // above
-    dim(a.x, y1, a.w, a.y + a.h - y1);             // below
-    dim(a.x, y0, x0 - a.x, y1 - y0);               // left
-    dim(x1, y0, a.x + a.w - x1, y1 - y0);          // right
+    dim(a.x, a.y, a.w, y0 - a.y);          // above
+    dim(a.x, y1, a.w, a.y + a.h - y1);     // below
+    dim(a.x, y0, x0 - a.x, y1 - y0);       // left
+    dim(x1, y0, a.x + a.w - x1, y1 - y0);  // right
 
     // Inside the square, each row's fully dimmed pixels are its two ends (alpha grows with
     // the distance from the centre), so they join the fills; the ring keeps the rest.
@@ -106,8 +105,8 @@ void SdlSpotlightLayer::Prepare() {
     }
     if (ringBottom < ringTop) return;
     const int rw = ringRight - ringLeft, rh = ringBottom - ringTop + 1;
-    m_layer.ring = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888,
-                                     SDL_TEXTUREACCESS_STATIC, rw, rh);
+    m_layer.ring =
+        SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, rw, rh);
     if (!m_layer.ring) {
         Drop();  // the geometry is drawn instead
         return;

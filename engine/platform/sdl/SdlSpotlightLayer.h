@@ -10,9 +10,9 @@
 namespace engine {
 
 struct SpotlightLayer {
-    std::vector<SDL_Rect> dim;        // window pixels dimmed by the full colour
-    SDL_Texture* ring = nullptr;      // the rest of the area, where alpha varies; may be null
-    SDL_Rect ringArea{0, 0, 0, 0};    // window pixels under `ring`
+    std::vector<SDL_Rect> dim;      // window pixels dimmed by the full colour
+    SDL_Texture* ring = nullptr;    // the rest of the area, where alpha varies; may be null
+    SDL_Rect ringArea{0, 0, 0, 0};  // window pixels under `ring`
 };
 
 class SdlSpotlightLayer {

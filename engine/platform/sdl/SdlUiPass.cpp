@@ -159,8 +159,8 @@ void SdlUiPass::DrawSpotlight(Graphic& graphic, const SDL_Rect* clip) {
             const float x0 = static_cast<float>(a.x), y0 = static_cast<float>(a.y);
             const float x1 = x0 + static_cast<float>(a.w), y1 = y0 + static_cast<float>(a.h);
             const SDL_FPoint pos[4] = {{x0, y1}, {x0, y0}, {x1, y0}, {x1, y1}};
-            m_batch.Image({layer->ring, a.w, a.h, false, nullptr}, {0, 0, a.w, a.h}, false,
-                          false, pos, {255, 255, 255, 255}, true);
+            m_batch.Image({layer->ring, a.w, a.h, false, nullptr}, {0, 0, a.w, a.h}, false, false,
+                          pos, {255, 255, 255, 255}, true);
         }
         return;
     }
