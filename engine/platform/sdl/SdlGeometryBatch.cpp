@@ -173,7 +173,8 @@ void SdlGeometryBatch::Fill(const SDL_FPoint (&pos)[4], SDL_Color color) {
 }
 
 bool SdlGeometryBatch::BlendIntoWindow(const SDL_Rect* rects, int count, SDL_Color color) {
-    // Only where the renderer's pixels are the window's own, one to one.
+    // Only the software renderer (the one given a resizer) draws into the window surface;
+    // and only where its pixels are the window's own, one to one.
     if (!m_resizer || SDL_GetRenderTarget(m_renderer)) return false;
     float sx = 1, sy = 1;
     SDL_RenderGetScale(m_renderer, &sx, &sy);
