@@ -39,7 +39,7 @@ void StageSelectController::Describe(engine::TypeBuilder<StageSelectController>&
     type.Field("stageImage", &StageSelectController::stageImage);
     type.Field("stageThumbnails", &StageSelectController::stageThumbnails);
     type.Field("questionSprite", &StageSelectController::questionSprite);
-    type.Field("scrollRect", &StageSelectController::scrollRect);
+    type.Field("scrollView", &StageSelectController::scrollView);
     type.Field("clickClip", &StageSelectController::clickClip);
     type.Field("swish_closeClip", &StageSelectController::swish_closeClip);
     type.Field("stageCaption", &StageSelectController::stageCaption);
@@ -188,20 +188,20 @@ float StageSelectController::ScrollGoal(float targetLocalY, float targetHeight,
 }
 
 void StageSelectController::ScrollToStage(int stageNumber) {
-    if (!scrollRect || stageButtons.empty()) return;
+    if (!scrollView || stageButtons.empty()) return;
     const int count = static_cast<int>(stageButtons.size());
     const int i = std::clamp(stageNumber - 1, 0, count - 1);
     engine::LayoutRect* target = RectOf(stageButtons[static_cast<size_t>(i)].Get());
     engine::LayoutRect* content =
         buttonParent ? buttonParent->Owner().GetComponent<engine::LayoutRect>() : nullptr;
-    engine::LayoutRect* viewport = scrollRect->ViewportRect();
+    engine::LayoutRect* viewport = scrollView->ViewportRect();
     if (!target || !content || !viewport) return;
 
     engine::UiLayout::ForceUpdate(*content);
     const float goal = ScrollGoal(target->Owner().Transform().LocalPosition().y, target->Size().y,
                                   viewport->Size().y, content->Size().y);
-    const engine::Vector2 from = scrollRect->NormalizedPosition();
-    engine::UiTween::ScrollPosition(*scrollRect, {from.x, goal}, kScrollSeconds,
+    const engine::Vector2 from = scrollView->NormalizedPosition();
+    engine::UiTween::ScrollPosition(*scrollView, {from.x, goal}, kScrollSeconds,
                                     engine::Ease::OutQuad);
 }
 

@@ -38,7 +38,7 @@ public:
     engine::Ref<engine::UIImage> stageImage;
     std::vector<engine::Asset<engine::Sprite>> stageThumbnails;
     engine::Asset<engine::Sprite> questionSprite;
-    engine::Ref<engine::ScrollView> scrollRect;
+    engine::Ref<engine::ScrollView> scrollView;
     engine::Asset<engine::AudioClip> clickClip;
     engine::Asset<engine::AudioClip> swish_closeClip;
     // Under the preview: the chosen stage by name, or that it is not playable yet. Texts are

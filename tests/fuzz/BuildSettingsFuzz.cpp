@@ -26,8 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string asLink(input.substr(0, 4096));
     if (Platform::OpenLink(asLink)) Check(Url::IsWellFormed(asLink), "an ill-formed link opened");
     if (!loaded) {
-        Check(loaded.ErrorText().rfind(path, 0) == 0, "the error does not name the file: " +
-                                                          loaded.ErrorText());
+        Check(loaded.ErrorText().rfind(path, 0) == 0,
+              "the error does not name the file: " + loaded.ErrorText());
         Check(Platform::Settings() == nullptr, "a refused file left settings behind");
         Check(!Platform::OpenLink("market://details?id=x"), "the store opened without settings");
         return 0;
@@ -37,8 +37,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Check(scheme != "http" && scheme != "https" && scheme != "file" && scheme != "javascript",
           "the store scheme is '" + scheme + "'");
     for (const std::string& pkg : {s.applicationIdentifier, std::string("a b&c=d#e?f\n\x7f\xff")}) {
-        const std::string links[] = {s.WebPage("/tambrel_privacy/"), s.WebPage("/quillmoor_privacy/"),
-                                     s.StoreAppLink(pkg), s.StoreWebLink(pkg) + "&reviewId=0"};
+        const std::string links[] = {s.WebPage("/tambrel_privacy/"),
+                                     s.WebPage("/quillmoor_privacy/"), s.StoreAppLink(pkg),
+                                     s.StoreWebLink(pkg) + "&reviewId=0"};
         for (const std::string& link : links)
             Check(Platform::OpenLink(link), "the game's own link was refused: " + link);
     }
