@@ -49,6 +49,8 @@ public:
     // for (auto [key, value] : v.Members()): an object's members, in the order the format
     // keeps them (JSON: by key); none for anything else.
     DataMembers Members() const;
+    // The same for every view of one value of one document, while the document lives.
+    const void* Identity() const { return m_node; }
 
 private:
     friend class DataMemberIterator;

@@ -1,10 +1,12 @@
 // What a field reader needs from the loader: object references by id, and where it is,
 // for error messages ("file, object id, JSON path: what was expected").
 #pragma once
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/core/Result.h"
+#include "engine/reflect/DataValue.h"
 
 namespace engine {
 
@@ -18,6 +20,14 @@ public:
     virtual SceneObject* ResolveObject(const std::string& id) = 0;
     // "content/scenes/Stage1.json, object 'key'"
     virtual std::string Where() const = 0;
+    // Where a reader may keep what it built from `value` for the next read of the same value
+    // (every build of a template reads its fields again), under a `kind` of its own; the
+    // slot lives as long as the data. Null where the data is read only once.
+    virtual std::shared_ptr<const void>* SharedRead(DataValue value, const void* kind) {
+        (void)value;
+        (void)kind;
+        return nullptr;
+    }
 
     void PushPath(std::string part) { m_path.push_back(std::move(part)); }
     void PopPath() { m_path.pop_back(); }

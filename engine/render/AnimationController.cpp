@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 #include "engine/core/LiveList.h"
 #include "engine/core/Log.h"
@@ -14,19 +15,6 @@
 namespace engine {
 
 namespace {
-
-struct LiveControllers {
-    LiveList<AnimationController> list;
-    // The pass of AdvanceAll under way: the controllers registered when it began, in order;
-    // one destroyed during the pass is nulled here.
-    std::vector<AnimationController*> pass;
-    uint64_t passNumber = 0;
-    bool inPass = false;
-};
-
-LiveControllers& Live() {
-    return Runtime::Get<LiveControllers>();
-}
 
 struct PropertyName {
     const char* name;
@@ -90,6 +78,74 @@ template <class V>
 V Mix(V a, V b, float k) {
     return a + (b - a) * k;
 }
+
+bool IsTransformProperty(AnimatedProperty p) {
+    return p == AnimatedProperty::LocalPosition || p == AnimatedProperty::LocalScale ||
+           p == AnimatedProperty::LocalEulerAngles;
+}
+
+struct Due {
+    double at;
+    size_t index;
+};
+
+// The events of `state` whose occurrences fall in (from, to], or [from, to] with includeFrom,
+// in time order.
+void FindDue(const AnimationState& state, double from, double to, bool includeFrom,
+             std::vector<Due>& due) {
+    due.clear();
+    if (state.events.empty()) return;
+    double length = state.Length();
+    if (state.loop && length > 0) {
+        auto firstLoop = static_cast<int64_t>(std::floor(from / length));
+        auto lastLoop = static_cast<int64_t>(std::floor(to / length));
+        lastLoop = std::min(lastLoop, firstLoop + 1000);  // a stall of many short loops
+        for (int64_t loop = firstLoop; loop <= lastLoop; ++loop)
+            for (size_t i = 0; i < state.events.size(); ++i) {
+                double at = loop * length + state.events[i].time;
+                if ((at > from || (includeFrom && at >= from)) && at <= to) due.push_back({at, i});
+            }
+    } else {
+        for (size_t i = 0; i < state.events.size(); ++i) {
+            double at = state.events[i].time;
+            if ((at > from || (includeFrom && at >= from)) && at <= to) due.push_back({at, i});
+        }
+    }
+    std::stable_sort(due.begin(), due.end(),
+                     [](const Due& a, const Due& b) { return a.at < b.at; });
+}
+
+// Seconds into one loop: fmod(elapsed, length) without its cost in most frames. The start of
+// the loop under way is a whole number (below 2^28) of float lengths, which a double holds
+// exactly, so the difference is exact and equals fmod's.
+float LoopTime(double elapsed, double& loopStart, double length, bool loop) {
+    if (!loop || length <= 0) return static_cast<float>(std::min(elapsed, length));
+    if (elapsed >= length * 268435456.0) return static_cast<float>(std::fmod(elapsed, length));
+    double local = elapsed - loopStart;
+    if (!(local >= 0 && local < length)) {
+        loopStart = elapsed - std::fmod(elapsed, length);
+        local = elapsed - loopStart;
+    }
+    return static_cast<float>(local);
+}
+
+// What joins a group: the same state of the same data, started at the same time on the same
+// clock, not yet advanced.
+struct JoinKey {
+    const void* states;
+    int state;
+    double start;
+    bool unscaled;
+    bool operator==(const JoinKey&) const = default;
+};
+struct JoinKeyHash {
+    size_t operator()(const JoinKey& k) const {
+        size_t h = std::hash<const void*>()(k.states);
+        h = h * 31 + std::hash<int>()(k.state);
+        h = h * 31 + std::hash<double>()(k.start);
+        return h * 2 + (k.unscaled ? 1 : 0);
+    }
+};
 
 }  // namespace
 
@@ -301,6 +357,239 @@ Result<void> FieldCodec<std::vector<AnimationState>>::Read(DataValue j,
     return {};
 }
 
+Result<void> FieldCodec<SharedAnimationStates>::Read(DataValue j, SharedAnimationStates& v,
+                                                     LoadContext& ctx) {
+    static const char kind = 0;
+    std::shared_ptr<const void>* slot = ctx.SharedRead(j, &kind);
+    if (slot && *slot) {
+        v = std::static_pointer_cast<const std::vector<AnimationState>>(*slot);
+        return {};
+    }
+    // Made mutable, so that AddState may change it in place once it is the only holder.
+    auto states = std::make_shared<std::vector<AnimationState>>();
+    auto r = FieldCodec<std::vector<AnimationState>>::Read(j, *states, ctx);
+    if (!r) return r;
+    v = states;
+    if (slot) *slot = v;
+    return {};
+}
+
+// ---- groups -------------------------------------------------------------------------------
+
+// Controllers playing one state in step. Its playhead is theirs; `before` is where it stood
+// before the pass that last advanced it, which is still where a member stands that has not had
+// its turn in that pass.
+struct AnimationController::Group {
+    SharedAnimationStates states;  // keeps `state` alive
+    const AnimationState* state = nullptr;
+    JoinKey key{};
+    double length = 0;
+    // Transform tracks only and no events: advancing it calls no other code, so a pass of
+    // nothing but such groups may write their poses in any order.
+    bool pure = false;
+    bool retired = false;
+    Playhead now, before;
+    uint64_t pass = 0;              // the pass that advanced it last
+    std::vector<Vector3> values;    // per track, sampled in that pass
+    std::vector<Quaternion> turns;  // per track: the rotations of localEulerAngles tracks
+    std::vector<Due> due;           // the events due in that pass
+    std::vector<AnimationController*> members;
+    // Pure groups: the transform each member's track writes, member by member.
+    std::vector<Ref<engine::Transform>> targets;
+};
+
+struct AnimationController::Registry {
+    LiveList<AnimationController> list;
+    // The pass of AdvanceAll under way: the controllers registered when it began, in order;
+    // one destroyed during the pass is nulled here.
+    std::vector<AnimationController*> pass;
+    uint64_t passNumber = 0;
+    bool inPass = false;
+
+    // In creation order; retired ones stay until the next pass begins, since a pass may still
+    // be reading them.
+    std::vector<std::unique_ptr<Group>> groups;
+    std::vector<std::unique_ptr<Group>> spare;
+    // Groups made since the last pass, which controllers started in step may still join.
+    std::unordered_map<JoinKey, Group*, JoinKeyHash> joinable;
+    size_t impure = 0;  // groups that are not pure, retired ones aside
+    size_t retired = 0;
+
+    Group& NewGroup() {
+        std::unique_ptr<Group> g;
+        if (spare.empty()) {
+            g = std::make_unique<Group>();
+        } else {
+            g = std::move(spare.back());
+            spare.pop_back();
+        }
+        groups.push_back(std::move(g));
+        return *groups.back();
+    }
+    void Retire(Group& g) {
+        g.retired = true;
+        ++retired;
+        if (!g.pure) --impure;
+        auto it = joinable.find(g.key);
+        if (it != joinable.end() && it->second == &g) joinable.erase(it);
+    }
+    void Sweep() {
+        if (retired == 0) return;
+        size_t out = 0;
+        for (size_t i = 0; i < groups.size(); ++i) {
+            if (!groups[i]->retired) {
+                groups[out++] = std::move(groups[i]);
+                continue;
+            }
+            Group& g = *groups[i];
+            g.states.reset();
+            g.state = nullptr;
+            g.retired = false;
+            g.members.clear();
+            g.targets.clear();
+            spare.push_back(std::move(groups[i]));
+        }
+        groups.resize(out);
+        retired = 0;
+    }
+};
+
+AnimationController::Registry& AnimationController::Live() {
+    return Runtime::Get<Registry>();
+}
+
+void AnimationController::Join(bool alone, uint64_t advancedPass) {
+    Registry& live = Live();
+    JoinKey key{m_states.get(), m_current, m_start, m_unscaledTime};
+    Group* g = nullptr;
+    bool shared = !alone && !live.inPass;
+    if (shared) {
+        auto it = live.joinable.find(key);
+        if (it != live.joinable.end()) g = it->second;
+    }
+    if (!g) {
+        g = &live.NewGroup();
+        g->states = m_states;
+        g->state = &(*m_states)[m_current];
+        g->key = key;
+        g->length = m_length;
+        g->pure = g->state->events.empty();
+        for (auto& track : g->state->tracks)
+            if (!IsTransformProperty(track.property)) g->pure = false;
+        if (!g->pure) ++live.impure;
+        g->now = g->before = m_playhead;
+        g->pass = advancedPass;
+        g->values.assign(g->state->tracks.size(), Vector3{});
+        g->turns.assign(g->state->tracks.size(), Quaternion{});
+        if (shared) live.joinable[key] = g;
+    }
+    m_group = g;
+    m_groupSlot = g->members.size();
+    g->members.push_back(this);
+    if (g->pure)
+        for (size_t i = 0; i < g->state->tracks.size(); ++i) {
+            SceneObject* o = i < m_bindings.size() ? m_bindings[i].object.Get() : nullptr;
+            g->targets.emplace_back(o ? &o->Transform() : nullptr);
+        }
+}
+
+const AnimationController::Playhead& AnimationController::PlayheadNow() const {
+    if (!m_group) return m_playhead;
+    const Registry& live = Live();
+    bool waiting =
+        live.inPass && m_group->pass == live.passNumber && m_advancedPass != live.passNumber;
+    return waiting ? m_group->before : m_group->now;
+}
+
+void AnimationController::LeaveGroup() {
+    Group* g = m_group;
+    if (!g) return;
+    m_playhead = PlayheadNow();
+    size_t last = g->members.size() - 1;
+    size_t tracks = g->pure ? g->state->tracks.size() : 0;
+    if (m_groupSlot != last) {
+        AnimationController* moved = g->members[last];
+        g->members[m_groupSlot] = moved;
+        moved->m_groupSlot = m_groupSlot;
+        for (size_t i = 0; i < tracks; ++i)
+            g->targets[m_groupSlot * tracks + i] = std::move(g->targets[last * tracks + i]);
+    }
+    g->members.pop_back();
+    g->targets.resize(g->members.size() * tracks);
+    m_group = nullptr;
+    if (g->members.empty()) Live().Retire(*g);
+}
+
+void AnimationController::Split() {
+    if (!m_group) return;
+    const Registry& live = Live();
+    uint64_t advanced =
+        live.inPass && m_group->pass == live.passNumber && m_advancedPass == live.passNumber
+            ? live.passNumber
+            : 0;
+    LeaveGroup();
+    if (m_running && m_registered) Join(true, advanced);
+}
+
+void AnimationController::AdvanceGroup(Group& g, uint64_t pass) {
+    if (g.pass == pass) return;
+    g.pass = pass;
+    g.before = g.now;
+    const AnimationState& state = *g.state;
+    double length = g.length;
+    double now = g.key.unscaled ? Time::UnscaledNow() : Time::Now();
+    double elapsed = std::max(0.0, now - g.key.start);
+    bool ends = !state.loop || length <= 0;
+    // As for tweens: a float length (0.15f is a bit over 0.15) must not cost a frame.
+    if (ends && elapsed + 1e-6 >= length) elapsed = length;
+    g.now.elapsed = elapsed;
+    g.now.fresh = false;
+    g.now.atEnd = ends && elapsed >= length;
+    float local = LoopTime(elapsed, g.now.loopStart, length, state.loop);
+    for (size_t i = 0; i < state.tracks.size(); ++i) {
+        const AnimationTrack& track = state.tracks[i];
+        g.values[i] = track.Sample(local);
+        if (track.property == AnimatedProperty::LocalEulerAngles)
+            g.turns[i] = Quaternion::Euler(g.values[i]);
+    }
+    FindDue(state, g.before.elapsed, elapsed, g.before.fresh, g.due);
+}
+
+void AnimationController::WriteGroup(Group& g) {
+    size_t tracks = g.values.size();
+    size_t n = g.members.size();
+    for (size_t t = 0; t < tracks; ++t) {
+        const Ref<engine::Transform>* target = g.targets.data() + t;
+        switch (g.state->tracks[t].property) {
+            case AnimatedProperty::LocalPosition:
+                for (size_t m = 0; m < n; ++m, target += tracks)
+                    if (engine::Transform* x = target->Get()) x->SetLocalPosition(g.values[t]);
+                break;
+            case AnimatedProperty::LocalScale:
+                for (size_t m = 0; m < n; ++m, target += tracks)
+                    if (engine::Transform* x = target->Get()) x->SetLocalScale(g.values[t]);
+                break;
+            case AnimatedProperty::LocalEulerAngles:
+                for (size_t m = 0; m < n; ++m, target += tracks)
+                    if (engine::Transform* x = target->Get()) x->SetLocalRotation(g.turns[t]);
+                break;
+            default:
+                break;  // not in a pure group
+        }
+    }
+}
+
+void AnimationController::EndGroup(Group& g) {
+    for (AnimationController* c : g.members) {
+        c->m_playhead = g.now;
+        c->m_running = false;
+        c->m_group = nullptr;
+    }
+    g.members.clear();
+    g.targets.clear();
+    Live().Retire(g);
+}
+
 // ---- the controller -----------------------------------------------------------------------
 
 void AnimationController::Describe(TypeBuilder<AnimationController>& type) {
@@ -313,7 +602,7 @@ void AnimationController::Describe(TypeBuilder<AnimationController>& type) {
 }
 
 AnimationController::~AnimationController() {
-    LiveControllers& live = Live();
+    Registry& live = Live();
     if (live.inPass) {
         // Its place in the pass: where it was registered when the pass began.
         size_t at = m_leftPass == live.passNumber ? m_leftSlot
@@ -321,36 +610,63 @@ AnimationController::~AnimationController() {
                                                   : LiveList<AnimationController>::kNone;
         if (at < live.pass.size() && live.pass[at] == this) live.pass[at] = nullptr;
     }
+    LeaveGroup();
     Unregister();
 }
 
+const std::vector<AnimationState>& AnimationController::States() const {
+    static const std::vector<AnimationState> none;
+    return m_states ? *m_states : none;
+}
+
 int AnimationController::FindState(const std::string& name) const {
-    for (size_t i = 0; i < m_states.size(); ++i)
-        if (m_states[i].name == name) return static_cast<int>(i);
+    const std::vector<AnimationState>& states = States();
+    for (size_t i = 0; i < states.size(); ++i)
+        if (states[i].name == name) return static_cast<int>(i);
     return -1;
 }
 
 void AnimationController::AddState(AnimationState state) {
+    bool grouped = m_group != nullptr;
+    Registry& live = Live();
+    uint64_t advanced = grouped && live.inPass && m_group->pass == live.passNumber &&
+                                m_advancedPass == live.passNumber
+                            ? live.passNumber
+                            : 0;
+    LeaveGroup();
+    // Shared with other controllers or a group: change a copy. Alone, it may change in place,
+    // having been made mutable (the field reader and this make them so).
+    if (!m_states || m_states.use_count() > 1)
+        m_states = std::make_shared<std::vector<AnimationState>>(States());
+    auto& states = const_cast<std::vector<AnimationState>&>(*m_states);
     int i = FindState(state.name);
     if (i >= 0) {
-        m_states[i] = std::move(state);
+        states[i] = std::move(state);
         if (i == m_current) m_running = false;  // its bindings are stale; Play again
     } else {
-        m_states.push_back(std::move(state));
+        states.push_back(std::move(state));
     }
+    if (grouped && m_running && m_registered) Join(true, advanced);
+}
+
+void AnimationController::SetUnscaledTime(bool unscaled) {
+    m_unscaledTime = unscaled;
+    if (m_group && m_group->key.unscaled != unscaled) Split();
 }
 
 const std::string& AnimationController::CurrentState() const {
     static const std::string none;
-    return m_current >= 0 ? m_states[m_current].name : none;
+    return m_current >= 0 ? States()[m_current].name : none;
 }
 
 float AnimationController::StateTime() const {
     if (m_current < 0) return 0;
-    float length = m_states[m_current].Length();
-    if (m_states[m_current].loop && length > 0)
-        return static_cast<float>(std::fmod(m_elapsed, static_cast<double>(length)));
-    return static_cast<float>(std::min(m_elapsed, static_cast<double>(length)));
+    const AnimationState& state = States()[m_current];
+    float length = state.Length();
+    double elapsed = PlayheadNow().elapsed;
+    if (state.loop && length > 0)
+        return static_cast<float>(std::fmod(elapsed, static_cast<double>(length)));
+    return static_cast<float>(std::min(elapsed, static_cast<double>(length)));
 }
 
 double AnimationController::Now() const {
@@ -373,29 +689,35 @@ void AnimationController::PlayCurrent() {
         return;
     }
     int i = m_defaultState.empty() ? 0 : FindState(m_defaultState);
-    if (i >= 0 && i < static_cast<int>(m_states.size())) Start(i);
+    if (i >= 0 && i < static_cast<int>(States().size())) Start(i);
 }
 
 void AnimationController::Stop() {
+    LeaveGroup();
     m_running = false;
 }
 
 void AnimationController::Start(int state) {
+    LeaveGroup();
     m_current = state;
-    m_length = m_states[state].Length();
-    m_loopStart = 0;
+    m_length = States()[state].Length();
     m_start = Now();
-    m_elapsed = 0;
-    m_fresh = true;
+    m_playhead = Playhead{0, 0, true, false};
     m_running = true;
-    ++m_generation;
+    uint64_t generation = ++m_generation;
     m_warnedEvents.clear();
     Bind();
-    if (IsActiveAndEnabled()) Apply(0);
+    if (IsActiveAndEnabled()) {
+        Ref<AnimationController> self(this);
+        Apply(0);
+        if (!self) return;  // its start pose destroyed it
+    }
+    // Unless the start pose played another state, stopped or disabled it.
+    if (m_generation == generation && m_running && m_registered && !m_group) Join(false, 0);
 }
 
 void AnimationController::Bind() {
-    const AnimationState& state = m_states[m_current];
+    const AnimationState& state = States()[m_current];
     m_bindings.assign(state.tracks.size(), {});
     for (size_t i = 0; i < state.tracks.size(); ++i) {
         const AnimationTrack& track = state.tracks[i];
@@ -423,7 +745,10 @@ void AnimationController::Bind() {
 }
 
 void AnimationController::Apply(float time) {
-    const AnimationState& state = m_states[m_current];
+    // Held: a call from an active track may replace the states.
+    SharedAnimationStates states = m_states;
+    const AnimationState& state = (*states)[m_current];
+    uint64_t generation = m_generation;
     for (size_t i = 0; i < state.tracks.size() && i < m_bindings.size(); ++i) {
         Binding& b = m_bindings[i];
         if (!b.object) continue;
@@ -447,6 +772,41 @@ void AnimationController::Apply(float time) {
             case AnimatedProperty::Active: {
                 bool on = v.x >= 0.5f;
                 if (o.IsActiveSelf() != on) o.SetActive(on);
+                // The bindings are another state's once that call played one.
+                if (m_generation != generation) return;
+                break;
+            }
+        }
+    }
+}
+
+void AnimationController::ApplyGroup(const Group& g) {
+    const AnimationState& state = *g.state;
+    uint64_t generation = m_generation;
+    for (size_t i = 0; i < state.tracks.size() && i < m_bindings.size(); ++i) {
+        Binding& b = m_bindings[i];
+        if (!b.object) continue;
+        const AnimationTrack& track = state.tracks[i];
+        const Vector3& v = g.values[i];
+        SceneObject& o = *b.object;
+        switch (track.property) {
+            case AnimatedProperty::LocalPosition:
+                o.Transform().SetLocalPosition(v);
+                break;
+            case AnimatedProperty::LocalScale:
+                o.Transform().SetLocalScale(v);
+                break;
+            case AnimatedProperty::LocalEulerAngles:
+                o.Transform().SetLocalRotation(g.turns[i]);
+                break;
+            case AnimatedProperty::AnchoredPosition:
+            case AnimatedProperty::Alpha:
+                if (b.component) ComponentOf(track.property).apply(*b.component, v);
+                break;
+            case AnimatedProperty::Active: {
+                bool on = v.x >= 0.5f;
+                if (o.IsActiveSelf() != on) o.SetActive(on);
+                if (m_generation != generation) return;
                 break;
             }
         }
@@ -480,91 +840,66 @@ bool AnimationController::FireEvent(const AnimationEvent& event) {
     return true;
 }
 
-bool AnimationController::FireEvents(double from, double to, bool includeFrom) {
-    const AnimationState& state = m_states[m_current];
-    if (state.events.empty()) return true;
-    double length = state.Length();
-    struct Due {
-        double at;
-        size_t index;
-    };
-    std::vector<Due> due;
-    if (state.loop && length > 0) {
-        auto firstLoop = static_cast<int64_t>(std::floor(from / length));
-        auto lastLoop = static_cast<int64_t>(std::floor(to / length));
-        lastLoop = std::min(lastLoop, firstLoop + 1000);  // a stall of many short loops
-        for (int64_t loop = firstLoop; loop <= lastLoop; ++loop)
-            for (size_t i = 0; i < state.events.size(); ++i) {
-                double at = loop * length + state.events[i].time;
-                if ((at > from || (includeFrom && at >= from)) && at <= to) due.push_back({at, i});
-            }
-    } else {
-        for (size_t i = 0; i < state.events.size(); ++i) {
-            double at = state.events[i].time;
-            if ((at > from || (includeFrom && at >= from)) && at <= to) due.push_back({at, i});
-        }
-    }
-    std::stable_sort(due.begin(), due.end(),
-                     [](const Due& a, const Due& b) { return a.at < b.at; });
+bool AnimationController::FireDue(const Group& g) {
     uint64_t generation = m_generation;
-    for (auto& d : due) {
+    for (const Due& d : g.due) {
         // Copied: a call may replace the states.
-        AnimationEvent event = m_states[m_current].events[d.index];
+        AnimationEvent event = States()[m_current].events[d.index];
         if (!FireEvent(event) || m_generation != generation) return false;
     }
     return true;
 }
 
-void AnimationController::Advance() {
-    if (m_current < 0 || !m_running) return;
-    const AnimationState& state = m_states[m_current];
-    double length = m_length;
-    double elapsed = std::max(0.0, Now() - m_start);
-    bool ends = !state.loop || length <= 0;
-    // As for tweens: a float length (0.15f is a bit over 0.15) must not cost a frame.
-    if (ends && elapsed + 1e-6 >= length) elapsed = length;
-    double from = m_elapsed;
-    bool fresh = m_fresh;
-    m_elapsed = elapsed;
-    m_fresh = false;
-    Apply(LocalTime());
-    if (!m_running || !IsActiveAndEnabled()) return;  // an active track switched it off
-    if (!state.events.empty()) {
-        uint64_t generation = m_generation;
+void AnimationController::AdvanceInGroup(uint64_t pass) {
+    Group* g = m_group;
+    AdvanceGroup(*g, pass);
+    m_advancedPass = pass;
+    uint64_t generation = m_generation;
+    ApplyGroup(*g);
+    // An active track switched it off, or its call played another state.
+    if (!m_running || !IsActiveAndEnabled() || m_generation != generation) return;
+    if (!g->due.empty()) {
         Ref<AnimationController> self(this);
-        if (!FireEvents(from, elapsed, fresh)) return;
+        if (!FireDue(*g)) return;
         if (!self || m_generation != generation) return;
     }
-    if (ends && elapsed >= length) m_running = false;
-}
-
-float AnimationController::LocalTime() {
-    double length = m_length;
-    if (!m_states[m_current].loop || length <= 0)
-        return static_cast<float>(std::min(m_elapsed, length));
-    // fmod(elapsed, length) without its cost in most frames: the start of the loop under way is
-    // a whole number (below 2^28) of float lengths, which a double holds exactly, so the
-    // difference is exact and equals fmod's.
-    if (m_elapsed >= length * 268435456.0) return static_cast<float>(std::fmod(m_elapsed, length));
-    double local = m_elapsed - m_loopStart;
-    if (!(local >= 0 && local < length)) {
-        m_loopStart = m_elapsed - std::fmod(m_elapsed, length);
-        local = m_elapsed - m_loopStart;
+    if (m_group && m_group->now.atEnd) {
+        LeaveGroup();
+        m_running = false;
     }
-    return static_cast<float>(local);
 }
 
 void AnimationController::AdvanceAll() {
-    LiveControllers& live = Live();
-    const std::vector<AnimationController*>& now = live.list.Items();
-    // A pass sees the controllers of its start, as a copy: a call from an event may add,
-    // remove or destroy controllers. The copy's storage is kept from frame to frame.
-    live.pass.assign(now.begin(), now.end());
-    ++live.passNumber;
+    Registry& live = Live();
+    live.Sweep();
+    live.joinable.clear();  // what starts from now on starts after this pass
+    uint64_t pass = ++live.passNumber;
     live.inPass = true;
+    if (live.impure == 0) {
+        // Nothing a group does calls other code: one sample and one write per group.
+        for (size_t i = 0, n = live.groups.size(); i < n; ++i) {
+            Group& g = *live.groups[i];
+            if (g.retired) continue;
+            AdvanceGroup(g, pass);
+            WriteGroup(g);
+            if (g.now.atEnd) EndGroup(g);
+        }
+        live.inPass = false;
+        return;
+    }
+    // Events and active tracks call other code, which may watch any pose: every controller
+    // takes its turn in registration order, the groups sampled once. A pass sees the
+    // controllers of its start, as a copy: a call may add, remove or destroy controllers. The
+    // copy's storage is kept from frame to frame.
+    const std::vector<AnimationController*>& now = live.list.Items();
+    live.pass.assign(now.begin(), now.end());
     for (size_t i = 0; i < live.pass.size(); ++i) {
         AnimationController* c = live.pass[i];
-        if (c && c->m_registered && c->IsActiveAndEnabled()) c->Advance();
+        if (!c || !c->m_group) continue;
+        if (c->m_registered && c->IsActiveAndEnabled())
+            c->AdvanceInGroup(pass);
+        else
+            c->Split();  // skipped: it must not move on with the others
     }
     live.inPass = false;
 }
@@ -579,8 +914,9 @@ void AnimationController::OnEnabled() {
         Live().list.Add(this, m_liveSlot);
         m_registered = true;
     }
+    LeaveGroup();
     m_current = -1;
-    if (m_states.empty()) return;
+    if (States().empty()) return;
     if (!m_defaultState.empty() && FindState(m_defaultState) < 0) {
         Log::Warning("animation controller on '" + Owner().Name() + "' has no default state '" +
                      m_defaultState + "'");
@@ -591,12 +927,13 @@ void AnimationController::OnEnabled() {
 
 void AnimationController::OnDisabled() {
     m_running = false;
+    LeaveGroup();
     Unregister();
 }
 
 void AnimationController::Unregister() {
     if (!m_registered) return;
-    LiveControllers& live = Live();
+    Registry& live = Live();
     if (live.inPass && m_leftPass != live.passNumber) {  // the first time in this pass
         m_leftPass = live.passNumber;
         m_leftSlot = m_liveSlot;

@@ -38,7 +38,13 @@
 // set at once. A state that does not loop holds its last pose at the end and stops writing.
 // Enabling the controller (or activating its object) plays the default state (the first state
 // when none is named) from the start; a disabled controller does not advance.
+//
+// States read from scene data are shared by every controller built from the same data (each
+// instance of a template) and never change; AddState changes a copy. Controllers that play the
+// same state in step (started at the same time, on the same clock) advance as one group: the
+// clip is sampled and its events found once a frame for all of them.
 #pragma once
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -101,6 +107,8 @@ struct AnimationState {
     float Length() const;
 };
 
+using SharedAnimationStates = std::shared_ptr<const std::vector<AnimationState>>;
+
 class AnimationController final : public Behaviour {
 public:
     static void Describe(TypeBuilder<AnimationController>& type);
@@ -120,11 +128,11 @@ public:
     bool IsPlaying() const { return m_running; }
     bool HasState(const std::string& name) const { return FindState(name) >= 0; }
 
-    const std::vector<AnimationState>& States() const { return m_states; }
+    const std::vector<AnimationState>& States() const;
     // Code-built controllers; a state of the same name is replaced.
     void AddState(AnimationState state);
     void SetDefaultState(std::string name) { m_defaultState = std::move(name); }
-    void SetUnscaledTime(bool unscaled) { m_unscaledTime = unscaled; }
+    void SetUnscaledTime(bool unscaled);
 
     // Engine: the frame hook of the Advance phase, after tweens.
     static void AdvanceAll();
@@ -140,30 +148,49 @@ private:
         Ref<SceneObject> object;
         Ref<Component> component;  // for the properties of a component (AnimatedComponent)
     };
+    // Where playback of a state stands.
+    struct Playhead {
+        double elapsed = 0;    // last advanced time into the state, unwrapped
+        double loopStart = 0;  // where the loop under way began, unwrapped
+        bool fresh = false;    // not yet advanced since it started: events at 0 are due
+        bool atEnd = false;    // a state that does not loop has reached its end
+    };
+    struct Group;
+    struct Registry;
+    static Registry& Live();
 
     int FindState(const std::string& name) const;
     void Start(int state);
     void Bind();
-    void Advance();
     void Apply(float time);
-    // Fires the events whose occurrences fall in (from, to], or [from, to] with includeFrom.
-    bool FireEvents(double from, double to, bool includeFrom);
     bool FireEvent(const AnimationEvent& event);
     double Now() const;
-    // StateTime() while playing, from the cached length.
-    float LocalTime();
     void Unregister();
 
-    std::vector<AnimationState> m_states;
+    // Into the group of controllers playing this state in step, or a new one (only alone when
+    // `alone`, with the pass that last advanced it).
+    void Join(bool alone, uint64_t advancedPass);
+    // Out of its group, taking the playhead along.
+    void LeaveGroup();
+    // Into a group of its own with the same playhead: it no longer plays in step.
+    void Split();
+    const Playhead& PlayheadNow() const;
+    // One controller's turn in a pass that runs in registration order.
+    void AdvanceInGroup(uint64_t pass);
+    void ApplyGroup(const Group& group);
+    bool FireDue(const Group& group);
+    static void AdvanceGroup(Group& group, uint64_t pass);
+    static void WriteGroup(Group& group);
+    static void EndGroup(Group& group);
+
+    SharedAnimationStates m_states;
     std::string m_defaultState;
     bool m_unscaledTime = false;
 
     int m_current = -1;
-    double m_length = 0;     // the current state's Length()
-    double m_loopStart = 0;  // where the loop under way began, unwrapped
+    double m_length = 0;  // the current state's Length()
     double m_start = 0;
-    double m_elapsed = 0;  // last advanced time into the state, unwrapped
-    bool m_fresh = false;  // not yet advanced since it started: events at 0 are due
+    Playhead m_playhead;  // while in a group, the group's is the one that counts
     bool m_running = false;
     bool m_registered = false;
     size_t m_liveSlot = 0;  // in the list of live controllers
@@ -171,6 +198,9 @@ private:
     size_t m_leftSlot = 0;
     uint64_t m_leftPass = 0;
     uint64_t m_generation = 0;  // bumped at every start, so events notice a Play they caused
+    Group* m_group = nullptr;   // every running, registered controller is in one
+    size_t m_groupSlot = 0;
+    uint64_t m_advancedPass = 0;  // the last pass that gave it its turn
     std::vector<Binding> m_bindings;
     std::vector<std::string> m_warnedEvents;
 };
@@ -191,6 +221,11 @@ struct FieldCodec<AnimationState> {
 template <>
 struct FieldCodec<std::vector<AnimationState>> {
     static Result<void> Read(DataValue j, std::vector<AnimationState>& v, LoadContext& ctx);
+};
+// The same, read once for every build of the same data.
+template <>
+struct FieldCodec<SharedAnimationStates> {
+    static Result<void> Read(DataValue j, SharedAnimationStates& v, LoadContext& ctx);
 };
 
 }  // namespace engine

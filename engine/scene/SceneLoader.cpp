@@ -32,6 +32,13 @@ public:
         m_id = id;
         m_index = index;
     }
+    // The file whose own values are being read, or null.
+    const SceneFile* sharing = nullptr;
+
+    std::shared_ptr<const void>* SharedRead(DataValue value, const void* kind) override {
+        if (!sharing || value.IsMissing()) return nullptr;
+        return &sharing->sharedReads[{value.Identity(), kind}];
+    }
     SceneObject* ResolveObject(const std::string& id) override {
         if (!ids) return nullptr;
         auto it = ids->find(id);
@@ -274,6 +281,7 @@ public:
 
         // Fields, now that every id of the file resolves.
         ctx.ids = &ids;
+        ctx.sharing = &file;  // the plans' values are this file's
         for (auto& p : pending) {
             ctx.At(file.path, &suffix, &file.entries[p.object].id, p.object);
             ScopedPath path(ctx, {"objects", "[" + std::to_string(p.object) + "]", "components",
@@ -285,6 +293,7 @@ public:
                 if (!r) return r;
             }
         }
+        ctx.sharing = nullptr;
 
         // Overrides of template instances, resolved against this file's ids.
         for (size_t i = 0; i < n; ++i) {

@@ -32,6 +32,7 @@
 // (by a scene that names it, as an instance or in an asset field); one that contains or
 // spawns itself, directly or through others, is refused.
 #pragma once
+#include <map>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -71,6 +72,9 @@ struct SceneFile {
     DataDocument document;
     std::vector<Entry> entries;
     std::unordered_map<std::string, int> byId;
+    // What field readers built from this file's values, by value and reader (SharedRead):
+    // filled by the first build, reused by the next. Main thread only.
+    mutable std::map<std::pair<const void*, const void*>, std::shared_ptr<const void>> sharedReads;
 };
 
 enum class SceneFileKind { Scene, Template };
