@@ -7,34 +7,8 @@
 
 namespace engine {
 
-namespace {
-// The process's, not a runtime's: stamps only ever need to differ from each other.
-uint64_t g_versionCounter = 1;
-}  // namespace
-
-uint64_t Transform::LatestVersion() {
-    return g_versionCounter;
-}
-
-void Transform::MarkDirty() {
-    m_dirty = true;
-    m_version = ++g_versionCounter;
+void Transform::MarkChildrenDirty() {
     for (Transform* child : m_children) child->MarkDirty();
-}
-
-void Transform::SetLocalPosition(Vector3 p) {
-    m_localPosition = p;
-    MarkDirty();
-}
-
-void Transform::SetLocalRotation(Quaternion q) {
-    m_localRotation = q;
-    MarkDirty();
-}
-
-void Transform::SetLocalScale(Vector3 s) {
-    m_localScale = s;
-    MarkDirty();
 }
 
 const Matrix4& Transform::LocalToWorld() const {

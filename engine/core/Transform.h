@@ -12,13 +12,22 @@ namespace engine {
 class Transform final : public Component {
 public:
     Vector3 LocalPosition() const { return m_localPosition; }
-    void SetLocalPosition(Vector3 p);
+    void SetLocalPosition(Vector3 p) {
+        m_localPosition = p;
+        MarkDirty();
+    }
     Quaternion LocalRotation() const { return m_localRotation; }
-    void SetLocalRotation(Quaternion q);
+    void SetLocalRotation(Quaternion q) {
+        m_localRotation = q;
+        MarkDirty();
+    }
     Vector3 LocalEulerAngles() const { return m_localRotation.EulerAngles(); }
     void SetLocalEulerAngles(Vector3 degrees) { SetLocalRotation(Quaternion::Euler(degrees)); }
     Vector3 LocalScale() const { return m_localScale; }
-    void SetLocalScale(Vector3 s);
+    void SetLocalScale(Vector3 s) {
+        m_localScale = s;
+        MarkDirty();
+    }
 
     Vector3 Position() const { return LocalToWorld().Translation(); }
     void SetPosition(Vector3 world);
@@ -58,12 +67,21 @@ public:
     // Bumped whenever this transform or one of its parents moves; lets caches notice.
     uint64_t Version() const { return m_version; }
     // The newest version handed out to any transform: unchanged means nothing has moved.
-    static uint64_t LatestVersion();
+    static uint64_t LatestVersion() { return s_versionCounter; }
 
 private:
     friend class SceneObject;
     friend class World;
-    void MarkDirty();
+    // Inline: animation writes thousands of poses a frame, mostly to transforms without children.
+    void MarkDirty() {
+        m_dirty = true;
+        m_version = ++s_versionCounter;
+        if (!m_children.empty()) MarkChildrenDirty();
+    }
+    void MarkChildrenDirty();
+
+    // The process's, not a runtime's: stamps only ever need to differ from each other.
+    static inline uint64_t s_versionCounter = 1;
 
     Vector3 m_localPosition{};
     Quaternion m_localRotation{};

@@ -381,6 +381,9 @@ void World::Compact() {
         for (size_t i = 0; i < m_objects.size(); ++i) m_objects[i]->m_slot = i;
         m_needsCompaction = false;
     }
+    // Every frame ends here: the lists are only walked when a behaviour has left them.
+    if (!m_behaviourHoles) return;
+    m_behaviourHoles = false;
     if (std::find(m_behaviours.begin(), m_behaviours.end(), nullptr) != m_behaviours.end()) {
         std::erase(m_behaviours, nullptr);
         for (size_t i = 0; i < m_behaviours.size(); ++i) m_behaviours[i]->m_index = i;
@@ -402,6 +405,7 @@ void World::Unlist(Behaviour& b) {
     auto drop = [&](std::vector<Behaviour*>& list, size_t at) {
         if (at < list.size() && list[at] == &b) list[at] = nullptr;
     };
+    m_behaviourHoles = true;
     drop(m_behaviours, b.m_index);
     drop(m_frameBehaviours, b.m_frameIndex);
     drop(m_lateBehaviours, b.m_lateIndex);

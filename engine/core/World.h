@@ -124,6 +124,7 @@ private:
     uint64_t m_nextCreationIndex = 0;
     size_t m_liveObjects = 0;
     bool m_needsCompaction = false;
+    bool m_behaviourHoles = false;  // a behaviour list has a null since the last Compact
     int m_lastSceneId = 0;
     int m_currentSceneId = 0;
 };

@@ -1,0 +1,185 @@
+// Controllers built from one template share their states and advance in step as a group; these
+// cases check that one which goes its own way (stops, is disabled, plays again, is destroyed
+// or switched by an event during the pass) leaves the others exactly as they were.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "engine/core/Time.h"
+#include "engine/core/World.h"
+#include "engine/reflect/TypeRegistry.h"
+#include "engine/render/AnimationController.h"
+#include "support/SceneFixture.h"
+
+using namespace engine;
+
+namespace {
+
+// Records the events it receives as "name@time"; `onHit` lets a case act from inside the pass.
+class Beat final : public Behaviour {
+public:
+    static void Describe(TypeBuilder<Beat>& type) { type.Method("Hit", &Beat::Hit); }
+    static std::vector<std::string>& Log() {
+        static std::vector<std::string> log;
+        return log;
+    }
+    static std::function<void(SceneObject&)>& OnHit() {
+        static std::function<void(SceneObject&)> f;
+        return f;
+    }
+    void Hit() {
+        Log().push_back(Owner().Name() + "@" + std::to_string(Time::Now()).substr(0, 4));
+        if (OnHit()) OnHit()(Owner());
+    }
+};
+
+// "Turn": a full turn a second, looping (transform tracks only). "Beat": half a second to the
+// right with events at 0, 0.25 and 0.5. "Rest": nothing.
+constexpr const char* kItem = R"({ "objects": [ { "id": "root", "name": "Item", "components": [
+    { "type": "AnimGroupBeat" },
+    { "type": "AnimationController", "defaultState": "DEFAULT", "states": [
+      { "name": "Turn", "length": 1, "loop": true, "tracks": [ { "property": "localEulerAngles",
+        "keys": [ { "time": 0, "value": [0, 0, 0] }, { "time": 1, "value": [0, 0, 360] } ] } ] },
+      { "name": "Beat", "length": 0.5, "tracks": [ { "property": "localPosition",
+        "keys": [ { "time": 0, "value": [0, 0] }, { "time": 0.5, "value": [5, 0] } ] } ],
+        "events": [ { "time": 0, "method": "Hit" }, { "time": 0.25, "method": "Hit" },
+                    { "time": 0.5, "method": "Hit" } ] },
+      { "name": "Rest", "loop": true, "tracks": [] } ] } ] } ] })";
+
+struct GroupFixture : ::testing::Test {
+    // Instances of the item template named `names`, all playing `state` from the start.
+    void Load(const std::string& state, const std::vector<std::string>& names) {
+        Beat::Log().clear();
+        Beat::OnHit() = nullptr;
+        TypeRegistry::Get().Add<Beat>("AnimGroupBeat");
+        std::string item = kItem;
+        item.replace(item.find("DEFAULT"), 7, state);
+        scene.WriteContent("templates/Item.json", item);
+        std::string objects;
+        for (auto& n : names)
+            objects += std::string(objects.empty() ? "" : ",") + R"({ "id": ")" + n +
+                       R"(", "name": ")" + n + R"(", "template": "templates/Item.json" })";
+        auto r = scene.Load(R"({ "objects": [ )" + objects + " ] }");
+        ASSERT_TRUE(r.Ok()) << r.ErrorText();
+        scene.SetDt(0.05);
+    }
+    AnimationController& C(const std::string& name) { return scene.Get<AnimationController>(name); }
+    float Angle(const std::string& name) {
+        return scene.Object(name).Transform().LocalEulerAngles().z;
+    }
+    float X(const std::string& name) { return scene.Object(name).Transform().LocalPosition().x; }
+    std::vector<std::string> HitsOf(const std::string& name) {
+        std::vector<std::string> out;
+        for (auto& h : Beat::Log())
+            if (h.rfind(name + "@", 0) == 0) out.push_back(h.substr(name.size() + 1));
+        return out;
+    }
+    ~GroupFixture() override { Beat::OnHit() = nullptr; }
+
+    SceneFixture scene;
+};
+
+}  // namespace
+
+TEST_F(GroupFixture, InstancesShareTheirStatesAndTurnInStep) {
+    Load("Turn", {"A", "B", "C", "D"});
+    EXPECT_EQ(&C("A").States(), &C("B").States());
+    // A code-built state changes that controller's copy only, and it keeps turning in step.
+    AnimationState extra;
+    extra.name = "Extra";
+    C("D").AddState(extra);
+    EXPECT_TRUE(C("D").HasState("Extra"));
+    EXPECT_FALSE(C("A").HasState("Extra"));
+    EXPECT_EQ(&C("A").States(), &C("C").States());
+
+    scene.Step(5);  // 0.25 s: a quarter turn
+    for (const char* n : {"A", "B", "C", "D"}) {
+        EXPECT_NEAR(Angle(n), 90.0f, 1e-3f) << n;
+        EXPECT_NEAR(C(n).StateTime(), 0.25f, 1e-5f) << n;
+    }
+
+    C("B").Stop();  // holds its pose and time
+    C("C").SetEnabled(false);
+    scene.Step(2);
+    C("C").SetEnabled(true);  // the default state from its start
+    EXPECT_NEAR(Angle("C"), 0.0f, 1e-3f);
+    scene.Step(2);
+    C("D").Play("Turn");  // restarted: a different start time
+    scene.Step(2);
+    EXPECT_NEAR(Angle("A"), 198.0f, 1e-2f);  // 0.55 s, undisturbed
+    EXPECT_NEAR(C("A").StateTime(), 0.55f, 1e-5f);
+    EXPECT_NEAR(Angle("B"), 90.0f, 1e-3f);
+    EXPECT_FALSE(C("B").IsPlaying());
+    EXPECT_NEAR(C("B").StateTime(), 0.25f, 1e-5f);
+    EXPECT_NEAR(Angle("C"), 72.0f, 1e-2f);  // 0.2 s since it came back
+    EXPECT_NEAR(Angle("D"), 36.0f, 1e-2f);  // 0.1 s since its restart
+
+    scene.Step(9);  // past the loop: 1.0 s for A, looping on
+    EXPECT_NEAR(C("A").StateTime(), 0.0f, 1e-4f);
+    EXPECT_NEAR(C("D").StateTime(), 0.55f, 1e-4f);
+    EXPECT_TRUE(C("A").IsPlaying());
+}
+
+TEST_F(GroupFixture, EventsFireOncePerMemberAndAFinishedGroupHoldsItsLastPose) {
+    Load("Beat", {"A", "B", "C"});
+    scene.Step(1);  // events at 0 fire at the first advance, for each member
+    C("C").Stop();
+    scene.Step(11);
+    for (const char* n : {"A", "B"}) {
+        EXPECT_EQ(HitsOf(n), (std::vector<std::string>{"0.05", "0.25", "0.50"})) << n;
+        EXPECT_FALSE(C(n).IsPlaying()) << n;
+        EXPECT_FLOAT_EQ(X(n), 5.0f) << n;
+        EXPECT_FLOAT_EQ(C(n).StateTime(), 0.5f) << n;
+    }
+    EXPECT_EQ(HitsOf("C"), std::vector<std::string>{"0.05"});
+    EXPECT_NEAR(X("C"), 0.5f, 1e-5f);  // where it stopped
+
+    scene.Object("A").Transform().SetLocalPosition({9, 0, 0});  // a finished state stops writing
+    C("B").PlayCurrent();                                       // plays again on its own
+    scene.Step(5);
+    EXPECT_FLOAT_EQ(X("A"), 9.0f);
+    EXPECT_NEAR(X("B"), 2.5f, 1e-4f);
+    EXPECT_EQ(HitsOf("B").size(), 5u);
+}
+
+TEST_F(GroupFixture, CallsDuringThePassThatPlayStopOrDestroyMembers) {
+    // Registration order A, B, C, D, E, K; K is kept across scene loads, so that destroying
+    // that scene destroys it alone, at once.
+    Load("Beat", {"A", "B", "C", "D", "E", "K"});
+    KeepAcrossSceneLoads(scene.Object("K"));
+    Beat::OnHit() = [this](SceneObject& o) {
+        if (Time::Now() < 0.2) return;
+        if (o.Name() == "A") {
+            C("B").Play("Rest");                                // before its turn
+            C("E").Stop();                                      // before its turn
+            World::Get().DestroyScene(World::kKeepAliveScene);  // K, before its turn
+        } else if (o.Name() == "C") {
+            C("C").Play("Rest");  // its own, in its turn
+        } else if (o.Name() == "D") {
+            C("A").Stop();  // after its turn
+        }
+    };
+    scene.Step(5);  // 0.25 s
+    EXPECT_EQ(scene.Find("K"), nullptr);
+    EXPECT_EQ(HitsOf("A"), (std::vector<std::string>{"0.05", "0.25"}));
+    EXPECT_EQ(HitsOf("B"), std::vector<std::string>{"0.05"});
+    EXPECT_EQ(HitsOf("C"), (std::vector<std::string>{"0.05", "0.25"}));
+    EXPECT_EQ(HitsOf("D"), (std::vector<std::string>{"0.05", "0.25"}));
+    EXPECT_EQ(HitsOf("K"), std::vector<std::string>{"0.05"});
+    EXPECT_EQ(C("B").CurrentState(), "Rest");
+    EXPECT_EQ(C("C").CurrentState(), "Rest");
+    EXPECT_FALSE(C("A").IsPlaying());
+    EXPECT_NEAR(C("A").StateTime(), 0.25f, 1e-5f);  // it had had its turn
+    EXPECT_NEAR(X("A"), 2.5f, 1e-4f);
+    EXPECT_NEAR(X("B"), 2.0f, 1e-4f);  // the pose of its last turn, 0.2 s
+    EXPECT_EQ(HitsOf("E"), std::vector<std::string>{"0.05"});
+    EXPECT_NEAR(C("E").StateTime(), 0.2f, 1e-5f);  // stopped before its turn came
+    EXPECT_NEAR(X("E"), 2.0f, 1e-4f);
+
+    scene.Step(5);
+    EXPECT_EQ(HitsOf("D"), (std::vector<std::string>{"0.05", "0.25", "0.50"}));
+    EXPECT_FLOAT_EQ(X("D"), 5.0f);
+    EXPECT_FALSE(C("D").IsPlaying());
+    EXPECT_NEAR(X("A"), 2.5f, 1e-4f);
+    EXPECT_EQ(HitsOf("A").size(), 2u);
+}
