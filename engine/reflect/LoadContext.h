@@ -21,8 +21,8 @@ public:
     // "content/scenes/Stage1.json, object 'key'"
     virtual std::string Where() const = 0;
     // Where a reader may keep what it built from `value` for the next read of the same value
-    // (every build of a template reads its fields again), under a `kind` of its own; the
-    // slot lives as long as the data. Null where the data is read only once.
+    // or of an equal one (every build of a template reads its fields again), under a `kind` of
+    // its own; the slot lives as long as the data. Null where the data is read only once.
     virtual std::shared_ptr<const void>* SharedRead(DataValue value, const void* kind) {
         (void)value;
         (void)kind;

@@ -874,6 +874,7 @@ void AnimationController::AdvanceAll() {
     live.Sweep();
     live.joinable.clear();  // what starts from now on starts after this pass
     uint64_t pass = ++live.passNumber;
+    const std::vector<AnimationController*>& now = live.list.Items();  // closes up the list
     live.inPass = true;
     if (live.impure == 0) {
         // Nothing a group does calls other code: one sample and one write per group.
@@ -891,7 +892,6 @@ void AnimationController::AdvanceAll() {
     // takes its turn in registration order, the groups sampled once. A pass sees the
     // controllers of its start, as a copy: a call may add, remove or destroy controllers. The
     // copy's storage is kept from frame to frame.
-    const std::vector<AnimationController*>& now = live.list.Items();
     live.pass.assign(now.begin(), now.end());
     for (size_t i = 0; i < live.pass.size(); ++i) {
         AnimationController* c = live.pass[i];

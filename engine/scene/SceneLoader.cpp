@@ -36,8 +36,7 @@ public:
     const SceneFile* sharing = nullptr;
 
     std::shared_ptr<const void>* SharedRead(DataValue value, const void* kind) override {
-        if (!sharing || value.IsMissing()) return nullptr;
-        return &sharing->sharedReads[{value.Identity(), kind}];
+        return sharing ? sharing->sharedReads.Slot(value, kind) : nullptr;
     }
     SceneObject* ResolveObject(const std::string& id) override {
         if (!ids) return nullptr;

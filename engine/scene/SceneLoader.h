@@ -32,7 +32,6 @@
 // (by a scene that names it, as an instance or in an asset field); one that contains or
 // spawns itself, directly or through others, is refused.
 #pragma once
-#include <map>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -43,6 +42,7 @@
 #include "engine/reflect/DataDocument.h"
 #include "engine/reflect/DataValue.h"
 #include "engine/reflect/TypeInfo.h"
+#include "engine/scene/SharedReads.h"
 
 namespace engine {
 
@@ -72,9 +72,7 @@ struct SceneFile {
     DataDocument document;
     std::vector<Entry> entries;
     std::unordered_map<std::string, int> byId;
-    // What field readers built from this file's values, by value and reader (SharedRead):
-    // filled by the first build, reused by the next. Main thread only.
-    mutable std::map<std::pair<const void*, const void*>, std::shared_ptr<const void>> sharedReads;
+    mutable SharedReads sharedReads;  // for LoadContext::SharedRead
 };
 
 enum class SceneFileKind { Scene, Template };

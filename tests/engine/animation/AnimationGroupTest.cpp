@@ -183,3 +183,25 @@ TEST_F(GroupFixture, CallsDuringThePassThatPlayStopOrDestroyMembers) {
     EXPECT_NEAR(X("A"), 2.5f, 1e-4f);
     EXPECT_EQ(HitsOf("A").size(), 2u);
 }
+
+TEST_F(GroupFixture, EqualStatesWrittenOutInOneSceneAreReadOnce) {
+    Load("Turn", {});
+    std::string turn = R"("states": [ { "name": "Turn", "length": 1, "loop": true,
+        "tracks": [ { "property": "localEulerAngles",
+          "keys": [ { "time": 0, "value": [0, 0, 0] }, { "time": 1, "value": [0, 0, LAST] } ] } ] } ])";
+    auto object = [&](const std::string& name, const std::string& last) {
+        std::string states = turn;
+        states.replace(states.find("LAST"), 4, last);
+        return R"({ "name": ")" + name + R"(", "components": [ { "type": "AnimationController", )" +
+               states + " } ] }";
+    };
+    auto r = scene.Load(R"({ "objects": [ )" + object("A", "360") + "," + object("B", "360") + "," +
+                        object("C", "180") + " ] }");
+    ASSERT_TRUE(r.Ok()) << r.ErrorText();
+    EXPECT_EQ(&C("A").States(), &C("B").States());
+    EXPECT_NE(&C("A").States(), &C("C").States());
+    scene.Step(5);
+    EXPECT_NEAR(Angle("A"), 90.0f, 1e-3f);
+    EXPECT_NEAR(Angle("B"), 90.0f, 1e-3f);
+    EXPECT_NEAR(Angle("C"), 45.0f, 1e-3f);
+}
