@@ -47,7 +47,8 @@ constexpr const char* kItem = R"({ "objects": [ { "id": "root", "name": "Item", 
       { "name": "Rest", "loop": true, "tracks": [] } ] } ] } ] })";
 
 struct GroupFixture : ::testing::Test {
-    // Instances of the item template named `names`, all playing `state` from the start.
+    // Instances of the item template named `names`, all playing `state` from the start; a
+    // name that starts with '{' is an object of its own.
     void Load(const std::string& state, const std::vector<std::string>& names) {
         Beat::Log().clear();
         Beat::OnHit() = nullptr;
@@ -57,8 +58,10 @@ struct GroupFixture : ::testing::Test {
         scene.WriteContent("templates/Item.json", item);
         std::string objects;
         for (auto& n : names)
-            objects += std::string(objects.empty() ? "" : ",") + R"({ "id": ")" + n +
-                       R"(", "name": ")" + n + R"(", "template": "templates/Item.json" })";
+            objects += std::string(objects.empty() ? "" : ",") +
+                       (n[0] == '{' ? n
+                                    : R"({ "id": ")" + n + R"(", "name": ")" + n +
+                                          R"(", "template": "templates/Item.json" })");
         auto r = scene.Load(R"({ "objects": [ )" + objects + " ] }");
         ASSERT_TRUE(r.Ok()) << r.ErrorText();
         scene.SetDt(0.05);
@@ -204,4 +207,24 @@ TEST_F(GroupFixture, EqualStatesWrittenOutInOneSceneAreReadOnce) {
     EXPECT_NEAR(Angle("A"), 90.0f, 1e-3f);
     EXPECT_NEAR(Angle("B"), 90.0f, 1e-3f);
     EXPECT_NEAR(Angle("C"), 45.0f, 1e-3f);
+}
+
+TEST_F(GroupFixture, AnEventSeesThePosesOfControllersAfterItsOwnAsTheyWere) {
+    // Controllers take their turns in registration order whenever one of them calls out, so an
+    // event sees the controllers before it at this frame's pose and those after at the last.
+    Load("Turn", {"A", R"({ "name": "Watcher", "components": [ { "type": "AnimGroupBeat" },
+        { "type": "AnimationController", "states": [ { "name": "Wait", "length": 1,
+          "events": [ { "time": 0.25, "method": "Hit" } ] } ] } ] })",
+                  "B"});
+    std::vector<float> seen;
+    Beat::OnHit() = [&](SceneObject&) { seen = {Angle("A"), Angle("B")}; };
+    scene.Step(5);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_NEAR(seen[0], 90.0f, 1e-3f);
+    EXPECT_NEAR(seen[1], 72.0f, 1e-3f);
+    EXPECT_NEAR(Angle("B"), 90.0f, 1e-3f);
+    scene.Step(16);  // the watcher is done: the turning pair goes on
+    EXPECT_FALSE(C("Watcher").IsPlaying());
+    EXPECT_NEAR(C("A").StateTime(), 0.05f, 1e-4f);
+    EXPECT_NEAR(Angle("B"), 18.0f, 1e-2f);
 }
