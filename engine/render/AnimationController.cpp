@@ -389,10 +389,14 @@ struct AnimationController::Group {
     bool pure = false;
     bool retired = false;
     Playhead now, before;
-    uint64_t pass = 0;              // the pass that advanced it last
-    std::vector<Vector3> values;    // per track, sampled in that pass
-    std::vector<Quaternion> turns;  // per track: the rotations of localEulerAngles tracks
-    std::vector<Due> due;           // the events due in that pass
+    uint64_t pass = 0;  // the pass that advanced it last
+    // Per track, sampled in that pass; `turn` is the rotation of a localEulerAngles track.
+    struct Pose {
+        Vector3 value;
+        Quaternion turn;
+    };
+    std::vector<Pose> poses;
+    std::vector<Due> due;  // the events due in that pass
     std::vector<AnimationController*> members;
     // Pure groups: the transform each member's track writes, member by member.
     std::vector<Ref<engine::Transform>> targets;
@@ -479,8 +483,7 @@ void AnimationController::Join(bool alone, uint64_t advancedPass) {
         if (!g->pure) ++live.impure;
         g->now = g->before = m_playhead;
         g->pass = advancedPass;
-        g->values.assign(g->state->tracks.size(), Vector3{});
-        g->turns.assign(g->state->tracks.size(), Quaternion{});
+        g->poses.assign(g->state->tracks.size(), Group::Pose{});
         if (shared) live.joinable[key] = g;
     }
     m_group = g;
@@ -548,30 +551,32 @@ void AnimationController::AdvanceGroup(Group& g, uint64_t pass) {
     float local = LoopTime(elapsed, g.now.loopStart, length, state.loop);
     for (size_t i = 0; i < state.tracks.size(); ++i) {
         const AnimationTrack& track = state.tracks[i];
-        g.values[i] = track.Sample(local);
+        Group::Pose& pose = g.poses[i];
+        pose.value = track.Sample(local);
         if (track.property == AnimatedProperty::LocalEulerAngles)
-            g.turns[i] = Quaternion::Euler(g.values[i]);
+            pose.turn = Quaternion::Euler(pose.value);
     }
     FindDue(state, g.before.elapsed, elapsed, g.before.fresh, g.due);
 }
 
 void AnimationController::WriteGroup(Group& g) {
-    size_t tracks = g.values.size();
+    size_t tracks = g.poses.size();
     size_t n = g.members.size();
     for (size_t t = 0; t < tracks; ++t) {
         const Ref<engine::Transform>* target = g.targets.data() + t;
+        const Group::Pose pose = g.poses[t];  // a local: the writes cannot touch it
         switch (g.state->tracks[t].property) {
             case AnimatedProperty::LocalPosition:
                 for (size_t m = 0; m < n; ++m, target += tracks)
-                    if (engine::Transform* x = target->Get()) x->SetLocalPosition(g.values[t]);
+                    if (engine::Transform* x = target->Get()) x->SetLocalPosition(pose.value);
                 break;
             case AnimatedProperty::LocalScale:
                 for (size_t m = 0; m < n; ++m, target += tracks)
-                    if (engine::Transform* x = target->Get()) x->SetLocalScale(g.values[t]);
+                    if (engine::Transform* x = target->Get()) x->SetLocalScale(pose.value);
                 break;
             case AnimatedProperty::LocalEulerAngles:
                 for (size_t m = 0; m < n; ++m, target += tracks)
-                    if (engine::Transform* x = target->Get()) x->SetLocalRotation(g.turns[t]);
+                    if (engine::Transform* x = target->Get()) x->SetLocalRotation(pose.turn);
                 break;
             default:
                 break;  // not in a pure group
@@ -787,7 +792,7 @@ void AnimationController::ApplyGroup(const Group& g) {
         Binding& b = m_bindings[i];
         if (!b.object) continue;
         const AnimationTrack& track = state.tracks[i];
-        const Vector3& v = g.values[i];
+        const Vector3& v = g.poses[i].value;
         SceneObject& o = *b.object;
         switch (track.property) {
             case AnimatedProperty::LocalPosition:
@@ -797,7 +802,7 @@ void AnimationController::ApplyGroup(const Group& g) {
                 o.Transform().SetLocalScale(v);
                 break;
             case AnimatedProperty::LocalEulerAngles:
-                o.Transform().SetLocalRotation(g.turns[i]);
+                o.Transform().SetLocalRotation(g.poses[i].turn);
                 break;
             case AnimatedProperty::AnchoredPosition:
             case AnimatedProperty::Alpha:
