@@ -41,9 +41,9 @@
 //
 // States read from scene data are shared by every controller built from the same data (each
 // instance of a template, or equal states written out on objects of one file) and never change;
-// AddState changes a copy. Controllers that play the
-// same state in step (started at the same time, on the same clock) advance as one group: the
-// clip is sampled and its events found once a frame for all of them.
+// AddState changes a copy. Controllers that play the same state in step (started at the same
+// time, on the same clock) advance as one group: the clip is sampled and its events found once a
+// frame for all of them.
 #pragma once
 #include <memory>
 #include <string>
