@@ -33,6 +33,18 @@ public:
     }
 };
 
+// Plays "Rest" on its parent's controller when it comes on.
+class RestOnEnable final : public Behaviour {
+public:
+    static void Describe(TypeBuilder<RestOnEnable>&) {}
+
+protected:
+    void OnEnabled() override {
+        if (auto* parent = Transform().Parent())
+            if (auto* c = parent->Owner().GetComponent<AnimationController>()) c->Play("Rest");
+    }
+};
+
 // "Turn": a full turn a second, looping (transform tracks only). "Beat": half a second to the
 // right with events at 0, 0.25 and 0.5. "Rest": nothing.
 constexpr const char* kItem = R"({ "objects": [ { "id": "root", "name": "Item", "components": [
@@ -53,6 +65,7 @@ struct GroupFixture : ::testing::Test {
         Beat::Log().clear();
         Beat::OnHit() = nullptr;
         TypeRegistry::Get().Add<Beat>("AnimGroupBeat");
+        TypeRegistry::Get().Add<RestOnEnable>("AnimGroupRestOnEnable");
         std::string item = kItem;
         item.replace(item.find("DEFAULT"), 7, state);
         scene.WriteContent("templates/Item.json", item);
@@ -227,4 +240,28 @@ TEST_F(GroupFixture, AnEventSeesThePosesOfControllersAfterItsOwnAsTheyWere) {
     EXPECT_FALSE(C("Watcher").IsPlaying());
     EXPECT_NEAR(C("A").StateTime(), 0.05f, 1e-4f);
     EXPECT_NEAR(Angle("B"), 18.0f, 1e-2f);
+}
+
+TEST_F(GroupFixture, AStatePlayedByAnActiveTracksCallIsNotOverwrittenByTheOldOne) {
+    // The badge's coming on plays "Rest" in the middle of "Reveal"'s frame; the tracks of
+    // "Reveal" after the active one must not write on through "Rest"'s bindings.
+    Load("Turn",
+         {R"({ "id": "panel", "name": "Panel", "components": [ { "type": "AnimationController",
+        "states": [
+          { "name": "Reveal", "length": 1, "tracks": [
+            { "path": "Badge", "property": "active",
+              "keys": [ { "time": 0, "value": false }, { "time": 0.1, "value": true } ] },
+            { "property": "localPosition", "keys": [ { "time": 0, "value": [0, 0] }, { "time": 1, "value": [10, 0] } ] } ] },
+          { "name": "Rest", "loop": true, "tracks": [
+            { "property": "localScale", "keys": [ { "time": 0, "value": [2, 2] } ] },
+            { "property": "localScale", "keys": [ { "time": 0, "value": [2, 2] } ] } ] } ] } ] })",
+          R"({ "name": "Badge", "parent": "panel", "active": false,
+        "components": [ { "type": "AnimGroupRestOnEnable" } ] })"});
+    scene.Step(1);
+    EXPECT_NEAR(X("Panel"), 0.5f, 1e-4f);
+    scene.Step(1);  // 0.1 s: the badge comes on
+    EXPECT_EQ(C("Panel").CurrentState(), "Rest");
+    EXPECT_TRUE(C("Panel").IsPlaying());
+    EXPECT_NEAR(X("Panel"), 0.5f, 1e-4f);
+    EXPECT_FLOAT_EQ(scene.Object("Panel").Transform().LocalScale().x, 2.0f);
 }
