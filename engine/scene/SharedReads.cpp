@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <functional>
+#include <string_view>
 
 namespace engine {
 
@@ -37,7 +38,7 @@ bool Hash(DataValue v, int depth, size_t& h) {
             Mix(h, Bits(v.Double()));
             return true;
         case DataKind::String:
-            Mix(h, std::hash<std::string>()(v.String()));
+            Mix(h, std::hash<std::string_view>()(v.String()));
             return true;
         case DataKind::Array:
             Mix(h, v.Size());
@@ -47,7 +48,7 @@ bool Hash(DataValue v, int depth, size_t& h) {
         case DataKind::Object:
             Mix(h, v.Size());
             for (auto [key, value] : v.Members()) {
-                Mix(h, std::hash<std::string>()(key));
+                Mix(h, std::hash<std::string_view>()(key));
                 if (!Hash(value, depth + 1, h)) return false;
             }
             return true;
