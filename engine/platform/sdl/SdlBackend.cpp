@@ -1,10 +1,10 @@
 #include "engine/platform/sdl/SdlBackend.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "engine/platform/PngImage.h"
 #include "engine/platform/Screen.h"
 #include "engine/platform/sdl/SdlAudio.h"
 #include "engine/platform/sdl/SdlEventPump.h"
@@ -150,9 +150,11 @@ bool SdlBackend::SaveScreenshot(const std::string& path) {
     bool ok = SDL_RenderReadPixels(m_renderer, nullptr, SDL_PIXELFORMAT_RGB24, surface->pixels,
                                    surface->pitch) == 0;
     if (!ok) Log::Error("screenshot " + path + ": " + SDL_GetError());
-    if (ok && IMG_SavePNG(surface, path.c_str()) != 0) {
-        Log::Error("screenshot " + path + ": " + IMG_GetError());
-        ok = false;
+    if (ok) {
+        auto saved = PngImage::Save(path, w, h, false, static_cast<const uint8_t*>(surface->pixels),
+                                    surface->pitch);
+        if (!saved) Log::Error("screenshot " + saved.ErrorText());
+        ok = saved.Ok();
     }
     SDL_FreeSurface(surface);
     if (ok) Log::Info("screenshot " + path);

@@ -1,32 +1,36 @@
 #include "engine/platform/sdl/SdlTextureCache.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
+
+#include <cstring>
 
 #include "engine/core/Log.h"
+#include "engine/platform/PngImage.h"
 #include "engine/platform/sdl/SdlResample.h"
 
 namespace engine {
 
 namespace {
 
-bool IsOpaque(SDL_Surface* surface) {
-    if (!SDL_ISPIXELFORMAT_ALPHA(surface->format->format)) return true;
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
-    if (!rgba) return false;
-    bool opaque = true;
-    SDL_LockSurface(rgba);
-    for (int y = 0; y < rgba->h && opaque; ++y) {
-        const auto* row = static_cast<const Uint8*>(rgba->pixels) + y * rgba->pitch;
-        for (int x = 0; x < rgba->w; ++x)
-            if (row[x * 4 + 3] != 255) {
-                opaque = false;
-                break;
-            }
-    }
-    SDL_UnlockSurface(rgba);
-    SDL_FreeSurface(rgba);
-    return opaque;
+bool IsOpaque(const PngImage& image) {
+    if (!image.hasAlpha) return true;
+    for (size_t i = 3; i < image.pixels.size(); i += 4)
+        if (image.pixels[i] != 255) return false;
+    return true;
+}
+
+// R, G, B(, A) bytes as the file gives them: the layout SDL names RGB24 and RGBA32.
+SDL_Surface* ToSurface(const PngImage& image) {
+    const Uint32 format = image.hasAlpha ? SDL_PIXELFORMAT_RGBA32 : SDL_PIXELFORMAT_RGB24;
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormat(0, image.width, image.height, image.Channels() * 8, format);
+    if (!surface) return nullptr;
+    const size_t rowBytes = static_cast<size_t>(image.width) * image.Channels();
+    for (int y = 0; y < image.height; ++y)
+        std::memcpy(
+            static_cast<Uint8*>(surface->pixels) + static_cast<ptrdiff_t>(y) * surface->pitch,
+            image.pixels.data() + rowBytes * static_cast<size_t>(y), rowBytes);
+    return surface;
 }
 
 // Frames a resized copy may go unused before it is let go, and consecutive frames of one
@@ -109,12 +113,17 @@ const SdlTexture* SdlTextureCache::Get(const std::string& path) {
     if (auto it = m_textures.find(path); it != m_textures.end())
         return it->second.texture ? &it->second : nullptr;
     SdlTexture& entry = m_textures[path];
-    SDL_Surface* surface = IMG_Load(path.c_str());
-    if (!surface) {
-        Log::Error("texture " + path + ": " + IMG_GetError());
+    auto image = PngImage::Load(path);
+    if (!image) {
+        Log::Error("texture " + image.ErrorText());
         return nullptr;
     }
-    entry.opaque = IsOpaque(surface);
+    SDL_Surface* surface = ToSurface(*image);
+    if (!surface) {
+        Log::Error("texture " + path + ": " + SDL_GetError());
+        return nullptr;
+    }
+    entry.opaque = IsOpaque(*image);
     entry.width = surface->w;
     entry.height = surface->h;
     entry.texture = SDL_CreateTextureFromSurface(m_renderer, surface);

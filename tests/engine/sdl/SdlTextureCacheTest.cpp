@@ -5,11 +5,11 @@
 
 #if GLIMWISE_HAVE_SDL
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <filesystem>
 #include <fstream>
 
+#include "engine/platform/PngImage.h"
 #include "engine/platform/sdl/SdlPainter.h"
 #include "engine/platform/sdl/SdlTextureCache.h"
 #include "engine/render/Sprite.h"
@@ -35,7 +35,9 @@ struct SdlTextures : ::testing::Test {
             SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_RGBA32);
             SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 200, 100, 50, 255));
             std::string path = Assets::ContentRoot() + "/art/" + name + ".png";
-            ASSERT_EQ(IMG_SavePNG(s, path.c_str()), 0) << IMG_GetError();
+            auto saved =
+                PngImage::Save(path, 8, 8, true, static_cast<const uint8_t*>(s->pixels), s->pitch);
+            ASSERT_TRUE(saved) << saved.ErrorText();
             SDL_FreeSurface(s);
         }
     }
