@@ -1,6 +1,7 @@
 #include "engine/platform/sdl/SdlGeometryBatch.h"
 
 #include "engine/platform/sdl/SdlTextureCache.h"
+#include "engine/platform/sdl/SdlTintedBlend.h"
 
 #include <cmath>
 #include <cstddef>
@@ -78,6 +79,14 @@ void BlendRow(Uint32* row, int count, Uint32 keep, Uint32 addR, Uint32 addG, Uin
 
 }  // namespace
 
+SdlGeometryBatch::SdlGeometryBatch(SDL_Renderer* renderer, SdlTextureCache* resizer)
+    : m_renderer(renderer), m_resizer(resizer) {
+    SDL_Window* window = resizer ? SDL_RenderGetWindow(renderer) : nullptr;
+    const Uint32 format = window ? SDL_GetWindowPixelFormat(window) : 0;
+    if (format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_BGR888)
+        m_windowFormat = format;
+}
+
 void SdlGeometryBatch::Begin(SDL_Texture* texture, bool blend) {
     if (texture == m_texture && blend == m_blend) return;
     Flush();
@@ -106,6 +115,7 @@ void SdlGeometryBatch::Image(const SdlTexture& image, const SDL_Rect& texels, bo
         Flush();
         SDL_Texture* texture = image.texture;
         SDL_Rect src = texels;
+        bool mirrorX = flipX, mirrorY = flipY != shape.mirrored;
         if (m_resizer) {
             const int w = static_cast<int>(std::lround(shape.dst.w));
             const int h = static_cast<int>(std::lround(shape.dst.h));
@@ -114,16 +124,30 @@ void SdlGeometryBatch::Image(const SdlTexture& image, const SDL_Rect& texels, bo
             shape.dst = {std::round(cx - static_cast<float>(w) * 0.5f),
                          std::round(cy - static_cast<float>(h) * 0.5f), static_cast<float>(w),
                          static_cast<float>(h)};
-            if (w != texels.w || h != texels.h) {
-                if (SDL_Texture* resized =
-                        m_resizer->Resized(image, texels.x, texels.y, texels.w, texels.h, w, h)) {
-                    texture = resized;
-                    src = {0, 0, w, h};
-                }
+            const bool upright = std::fabs(shape.angle) < 1e-3;
+            const bool tinted =
+                color.r != 255 || color.g != 255 || color.b != 255 || color.a != 255;
+            SdlCopyKind kind{w, h, false, false, 0};
+            if (upright) {
+                // Mirrored in the copy, which is then drawn as it is.
+                kind.flipX = mirrorX;
+                kind.flipY = mirrorY;
+                if (blend && tinted && BlendTintedIntoWindow(image, texels, kind, color, shape.dst))
+                    return;
+                // Opaque and drawn over whatever is below: in the window's format, a row copy.
+                if (!blend && !tinted) kind.format = m_windowFormat;
             }
+            const bool sameTexels =
+                w == texels.w && h == texels.h && !kind.flipX && !kind.flipY && !kind.format;
+            if (!sameTexels)
+                if (SDL_Texture* copy = m_resizer->Copy(image, texels, kind)) {
+                    texture = copy;
+                    src = {0, 0, w, h};
+                    if (kind.flipX) mirrorX = false;
+                    if (kind.flipY) mirrorY = false;
+                }
         }
-        int flip =
-            (flipX ? SDL_FLIP_HORIZONTAL : 0) | ((flipY != shape.mirrored) ? SDL_FLIP_VERTICAL : 0);
+        const int flip = (mirrorX ? SDL_FLIP_HORIZONTAL : 0) | (mirrorY ? SDL_FLIP_VERTICAL : 0);
         SDL_SetTextureBlendMode(texture, blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
         SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
         SDL_SetTextureAlphaMod(texture, color.a);
@@ -172,21 +196,51 @@ void SdlGeometryBatch::Fill(const SDL_FPoint (&pos)[4], SDL_Color color) {
     Quad(nullptr, pos, uv, color, color.a < 255);
 }
 
-bool SdlGeometryBatch::BlendIntoWindow(const SDL_Rect* rects, int count, SDL_Color color) {
+SDL_Surface* SdlGeometryBatch::WindowPixels() {
     // Only the software renderer (the one given a resizer) draws into the window surface;
     // and only where its pixels are the window's own, one to one.
-    if (!m_resizer || SDL_GetRenderTarget(m_renderer)) return false;
+    if (!m_resizer || SDL_GetRenderTarget(m_renderer)) return nullptr;
     float sx = 1, sy = 1;
     SDL_RenderGetScale(m_renderer, &sx, &sy);
     SDL_Rect viewport;
     SDL_RenderGetViewport(m_renderer, &viewport);
-    if (sx != 1 || sy != 1 || viewport.x != 0 || viewport.y != 0) return false;
+    if (sx != 1 || sy != 1 || viewport.x != 0 || viewport.y != 0) return nullptr;
     SDL_Window* window = SDL_RenderGetWindow(m_renderer);
     SDL_Surface* surface = window ? SDL_GetWindowSurface(window) : nullptr;
     if (!surface || surface->format->BytesPerPixel != 4 || surface->format->Rmask != 0x00FF0000 ||
         surface->format->Gmask != 0x0000FF00 || surface->format->Bmask != 0x000000FF)
+        return nullptr;
+    if (SDL_RenderFlush(m_renderer) != 0) return nullptr;  // what was queued lands first
+    return surface;
+}
+
+bool SdlGeometryBatch::BlendTintedIntoWindow(const SdlTexture& image, const SDL_Rect& texels,
+                                             const SdlCopyKind& kind, SDL_Color color,
+                                             const SDL_FRect& dst) {
+    // SDL's own copy picks this blend only for ARGB texels (or opaque RGB ones) with a tint.
+    Uint32 format = 0;
+    if (SDL_QueryTexture(image.texture, &format, nullptr, nullptr, nullptr) != 0 ||
+        (format != SDL_PIXELFORMAT_ARGB8888 && format != SDL_PIXELFORMAT_RGB888))
         return false;
-    if (SDL_RenderFlush(m_renderer) != 0) return false;  // what was queued lands first
+    SDL_Surface* surface = WindowPixels();
+    if (!surface) return false;
+    const SDL_Surface* copy = m_resizer->Tinted(image, texels, kind, color);
+    if (!copy) return false;
+    SDL_Rect bounds{0, 0, surface->w, surface->h};
+    if (m_clipOn && !SDL_IntersectRect(&bounds, &m_clip, &bounds)) return true;  // all clipped
+    const SDL_Rect to{static_cast<int>(dst.x), static_cast<int>(dst.y), kind.w, kind.h};
+    SDL_Rect r;
+    if (!SDL_IntersectRect(&to, &bounds, &r)) return true;
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
+    BlendPremultiplied(*copy, r.x - to.x, r.y - to.y, *surface, r);
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    ++m_drawCalls;
+    return true;
+}
+
+bool SdlGeometryBatch::BlendIntoWindow(const SDL_Rect* rects, int count, SDL_Color color) {
+    SDL_Surface* surface = WindowPixels();
+    if (!surface) return false;
     if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
     SDL_Rect bounds{0, 0, surface->w, surface->h};
     if (m_clipOn && !SDL_IntersectRect(&bounds, &m_clip, &bounds)) bounds = {0, 0, 0, 0};

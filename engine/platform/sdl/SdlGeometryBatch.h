@@ -8,14 +8,14 @@
 namespace engine {
 
 class SdlTextureCache;
+struct SdlCopyKind;
 struct SdlTexture;
 
 class SdlGeometryBatch {
 public:
     // With `resizer`, rectangles land on whole pixels and textures drawn at a steady size
     // come from its resized copies (the software renderer's way to stay fast and sharp).
-    SdlGeometryBatch(SDL_Renderer* renderer, SdlTextureCache* resizer)
-        : m_renderer(renderer), m_resizer(resizer) {}
+    SdlGeometryBatch(SDL_Renderer* renderer, SdlTextureCache* resizer);
 
     // Corners in window pixels (origin top left), in order around the quad.
     void Quad(SDL_Texture* texture, const SDL_FPoint (&pos)[4], const SDL_FPoint (&uv)[4],
@@ -43,10 +43,18 @@ public:
 
 private:
     void Begin(SDL_Texture* texture, bool blend);
+    // The window's pixels when the software renderer draws straight into them, one to one,
+    // with everything queued drawn; else nullptr.
+    SDL_Surface* WindowPixels();
     bool BlendIntoWindow(const SDL_Rect* rects, int count, SDL_Color color);
+    // A tinted, blended upright copy of texels at its size, drawn by hand from a cached
+    // premultiplied copy; false when SDL is to draw it.
+    bool BlendTintedIntoWindow(const SdlTexture& image, const SDL_Rect& texels,
+                               const SdlCopyKind& kind, SDL_Color color, const SDL_FRect& dst);
 
     SDL_Renderer* m_renderer;
     SdlTextureCache* m_resizer;
+    Uint32 m_windowFormat = 0;  // the window's pixel format (software renderer), else 0
     SDL_Texture* m_texture = nullptr;
     bool m_blend = true;
     bool m_clipOn = false;

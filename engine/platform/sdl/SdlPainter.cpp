@@ -29,7 +29,8 @@ SdlPainter::SdlPainter(SDL_Renderer* renderer)
       m_textures(std::make_unique<SdlTextureCache>(renderer, IsSoftware(renderer))),
       m_batch(std::make_unique<SdlGeometryBatch>(
           renderer, IsSoftware(renderer) ? m_textures.get() : nullptr)),
-      m_text(std::make_unique<SdlTextCache>(renderer)),
+      m_text(std::make_unique<SdlTextCache>(renderer,
+                                            IsSoftware(renderer) ? m_textures.get() : nullptr)),
       m_world(std::make_unique<SdlWorldPass>(*m_batch, *m_textures)),
       m_ui(std::make_unique<SdlUiPass>(*m_batch, *m_textures, *m_text,
                                        IsSoftware(renderer) ? renderer : nullptr)),

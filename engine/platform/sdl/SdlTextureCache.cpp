@@ -2,11 +2,13 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "engine/core/Log.h"
 #include "engine/platform/PngImage.h"
 #include "engine/platform/sdl/SdlResample.h"
+#include "engine/platform/sdl/SdlTintedBlend.h"
 
 namespace engine {
 
@@ -48,8 +50,7 @@ SdlTextureCache::~SdlTextureCache() {
 }
 
 void SdlTextureCache::Clear() {
-    for (auto& [key, r] : m_resized)
-        if (r.texture) SDL_DestroyTexture(r.texture);
+    for (auto& [key, r] : m_resized) Free(r);
     m_resized.clear();
     for (auto& [path, entry] : m_textures) {
         if (entry.texture) SDL_DestroyTexture(entry.texture);
@@ -58,33 +59,118 @@ void SdlTextureCache::Clear() {
     m_textures.clear();
 }
 
-SDL_Texture* SdlTextureCache::Resized(const SdlTexture& base, int x, int y, int texelW, int texelH,
-                                      int w, int h) {
+void SdlTextureCache::Free(ResizedCopy& copy) {
+    if (copy.texture) SDL_DestroyTexture(copy.texture);
+    if (copy.tinted) SDL_FreeSurface(copy.tinted);
+    copy.texture = nullptr;
+    copy.tinted = nullptr;
+}
+
+SdlTextureCache::ResizedCopy* SdlTextureCache::Use(const SdlTexture& base, const SDL_Rect& texels,
+                                                   const SdlCopyKind& kind, Uint32 tint,
+                                                   bool tinted) {
+    const int w = kind.w, h = kind.h;
     if (!m_keepResized || !base.pixels || w <= 0 || h <= 0 || w > 4096 || h > 4096) return nullptr;
-    ResizedCopy& r = m_resized[Key{base.texture, x, y, texelW, texelH, w, h}];
+    if (base.keepSize && (w != texels.w || h != texels.h)) return nullptr;
+    if (texels.x < 0 || texels.y < 0 || texels.w <= 0 || texels.h <= 0 ||
+        texels.x + texels.w > base.pixels->w || texels.y + texels.h > base.pixels->h)
+        return nullptr;
+    const int flip = (kind.flipX ? 1 : 0) | (kind.flipY ? 2 : 0) | (tinted ? 4 : 0);
+    ResizedCopy& r = m_resized[Key{base.texture, texels.x, texels.y, texels.w, texels.h, w, h, flip,
+                                   kind.format, tint}];
     if (r.lastUsed + 1 == m_frame)
         ++r.streak;
     else if (r.lastUsed != m_frame)
         r.streak = 1;
     r.lastUsed = m_frame;
-    if (r.texture || r.streak < kStreakBeforeCopy) return r.texture;
-    SDL_Surface* resized = ResampleSurface(base.pixels, {x, y, texelW, texelH}, w, h);
-    if (!resized) return nullptr;
-    r.texture = SDL_CreateTextureFromSurface(m_renderer, resized);
-    SDL_FreeSurface(resized);
-    return r.texture;
+    if (r.texture || r.tinted || r.streak < kStreakBeforeCopy) return &r;
+    // ARGB8888 texels as drawn: resized, then mirrored.
+    SDL_Surface* copy = nullptr;
+    if (w != texels.w || h != texels.h) {
+        copy = ResampleSurface(base.pixels, texels, w, h);
+    } else {
+        SDL_Surface* area = SDL_CreateRGBSurfaceWithFormatFrom(
+            static_cast<Uint8*>(base.pixels->pixels) + texels.y * base.pixels->pitch +
+                texels.x * base.pixels->format->BytesPerPixel,
+            w, h, base.pixels->format->BitsPerPixel, base.pixels->pitch,
+            base.pixels->format->format);
+        if (area) copy = SDL_ConvertSurfaceFormat(area, SDL_PIXELFORMAT_ARGB8888, 0);
+        SDL_FreeSurface(area);
+    }
+    if (!copy) return &r;
+    if (SDL_MUSTLOCK(copy)) SDL_LockSurface(copy);
+    for (int y = 0; y < h && (kind.flipX || kind.flipY); ++y) {
+        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(copy->pixels) + y * copy->pitch);
+        if (kind.flipX) std::reverse(row, row + w);
+        if (kind.flipY && y < h / 2) {
+            auto* other = reinterpret_cast<Uint32*>(static_cast<Uint8*>(copy->pixels) +
+                                                    (h - 1 - y) * copy->pitch);
+            std::swap_ranges(row, row + w, other);
+        }
+    }
+    if (SDL_MUSTLOCK(copy)) SDL_UnlockSurface(copy);
+    if (tinted) {
+        const SDL_Color c{static_cast<Uint8>(tint >> 24), static_cast<Uint8>(tint >> 16),
+                          static_cast<Uint8>(tint >> 8), static_cast<Uint8>(tint)};
+        PremultiplyTinted(*copy, c);
+        r.tinted = copy;
+        return &r;
+    }
+    if (kind.format && kind.format != copy->format->format) {
+        SDL_Surface* converted = SDL_ConvertSurfaceFormat(copy, kind.format, 0);
+        SDL_FreeSurface(copy);
+        if (!converted) return &r;
+        copy = converted;
+        // In that format exactly: a texture SDL picked itself could be one it converts from.
+        r.texture = SDL_CreateTexture(m_renderer, kind.format, SDL_TEXTUREACCESS_STATIC, w, h);
+        if (r.texture && SDL_UpdateTexture(r.texture, nullptr, copy->pixels, copy->pitch) != 0) {
+            SDL_DestroyTexture(r.texture);
+            r.texture = nullptr;
+        }
+    } else {
+        r.texture = SDL_CreateTextureFromSurface(m_renderer, copy);
+    }
+    SDL_FreeSurface(copy);
+    return &r;
+}
+
+SDL_Texture* SdlTextureCache::Copy(const SdlTexture& base, const SDL_Rect& texels,
+                                   const SdlCopyKind& kind) {
+    ResizedCopy* r = Use(base, texels, kind, 0, false);
+    return r ? r->texture : nullptr;
+}
+
+const SDL_Surface* SdlTextureCache::Tinted(const SdlTexture& base, const SDL_Rect& texels,
+                                           const SdlCopyKind& kind, SDL_Color tint) {
+    const Uint32 key =
+        (Uint32{tint.r} << 24) | (Uint32{tint.g} << 16) | (Uint32{tint.b} << 8) | tint.a;
+    SdlCopyKind argb = kind;
+    argb.format = 0;
+    ResizedCopy* r = Use(base, texels, argb, key, true);
+    return r ? r->tinted : nullptr;
 }
 
 void SdlTextureCache::EndFrame() {
     for (auto it = m_resized.begin(); it != m_resized.end();) {
         if (it->second.lastUsed + kKeepFrames < m_frame) {
-            if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+            Free(it->second);
             it = m_resized.erase(it);
         } else {
             ++it;
         }
     }
     ++m_frame;
+}
+
+void SdlTextureCache::Forget(const SDL_Texture* base) {
+    for (auto r = m_resized.begin(); r != m_resized.end();) {
+        if (std::get<0>(r->first) == base) {
+            Free(r->second);
+            r = m_resized.erase(r);
+        } else {
+            ++r;
+        }
+    }
 }
 
 void SdlTextureCache::Retain(const std::unordered_set<std::string>& keep) {
@@ -95,14 +181,7 @@ void SdlTextureCache::Retain(const std::unordered_set<std::string>& keep) {
         }
         SdlTexture& entry = it->second;
         // A copy is keyed by its base's address, which a later texture may be given.
-        for (auto r = m_resized.begin(); r != m_resized.end();) {
-            if (std::get<0>(r->first) == entry.texture) {
-                if (r->second.texture) SDL_DestroyTexture(r->second.texture);
-                r = m_resized.erase(r);
-            } else {
-                ++r;
-            }
-        }
+        Forget(entry.texture);
         if (entry.texture) SDL_DestroyTexture(entry.texture);
         if (entry.pixels) SDL_FreeSurface(entry.pixels);
         it = m_textures.erase(it);

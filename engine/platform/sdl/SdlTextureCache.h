@@ -1,7 +1,12 @@
 // Textures of the window's renderer, loaded from PNG files once and kept by path. For the
-// software renderer it also keeps resized copies of textures drawn at one size frame after
-// frame, so that drawing them is a plain copy instead of a filtered stretch every frame.
+// software renderer it also keeps copies of textures drawn the same way frame after frame:
+// resized and mirrored as drawn (a plain copy instead of a filtered stretch or a flip every
+// frame), opaque ones in the window's own pixel format (a row copy), tinted ones worked out
+// for blending by hand (SdlTintedBlend).
 #pragma once
+#include <SDL_pixels.h>
+#include <SDL_rect.h>
+
 #include <cstdint>
 #include <map>
 #include <string>
@@ -19,7 +24,16 @@ struct SdlTexture {
     SDL_Texture* texture = nullptr;
     int width = 0, height = 0;
     bool opaque = false;  // no texel below full alpha: drawn without blending when untinted
-    SDL_Surface* pixels = nullptr;  // kept for resizing (software renderer only)
+    SDL_Surface* pixels = nullptr;  // kept for copies (software renderer only)
+    bool keepSize = false;          // copies only at its own size (text)
+};
+
+// How a copy of a texture's texels is drawn.
+struct SdlCopyKind {
+    int w = 0, h = 0;  // the size drawn
+    bool flipX = false, flipY = false;
+    Uint32 format = 0;  // the copy's pixel format; 0: ARGB8888
+    friend bool operator==(const SdlCopyKind&, const SdlCopyKind&) = default;
 };
 
 class SdlTextureCache {
@@ -36,9 +50,18 @@ public:
     // texels of base resized to w x h, once that size has been asked for in consecutive
     // frames; nullptr until then (and always when resized copies are not kept).
     SDL_Texture* Resized(const SdlTexture& base, int x, int y, int texelW, int texelH, int w,
-                         int h);
+                         int h) {
+        return Copy(base, {x, y, texelW, texelH}, {w, h});
+    }
+    // The same for any kind of copy.
+    SDL_Texture* Copy(const SdlTexture& base, const SDL_Rect& texels, const SdlCopyKind& kind);
+    // An ARGB8888 copy premultiplied under `tint` (PremultiplyTinted), on the same terms.
+    const SDL_Surface* Tinted(const SdlTexture& base, const SDL_Rect& texels,
+                              const SdlCopyKind& kind, SDL_Color tint);
     // Once a frame: drops resized copies that went unused for a while.
     void EndFrame();
+    // Lets go of the copies of a texture about to be destroyed elsewhere (text).
+    void Forget(const SDL_Texture* base);
     // Lets go of every texture (and its resized copies) whose path is not in `keep`.
     void Retain(const std::unordered_set<std::string>& keep);
     void Clear();
@@ -46,12 +69,18 @@ public:
     size_t ResizedCount() const { return m_resized.size(); }
 
 private:
-    using Key = std::tuple<const SDL_Texture*, int, int, int, int, int, int>;
+    // Base, texels, size, mirroring, format, tint (0 for untinted copies).
+    using Key = std::tuple<const SDL_Texture*, int, int, int, int, int, int, int, Uint32, Uint32>;
     struct ResizedCopy {
         SDL_Texture* texture = nullptr;
+        SDL_Surface* tinted = nullptr;
         uint64_t lastUsed = 0;
         int streak = 0;  // consecutive frames asked for
     };
+    // The entry, counting this frame's use; true once a copy is due or made.
+    ResizedCopy* Use(const SdlTexture& base, const SDL_Rect& texels, const SdlCopyKind& kind,
+                     Uint32 tint, bool tinted);
+    static void Free(ResizedCopy& copy);
 
     SDL_Renderer* m_renderer;
     bool m_keepResized;

@@ -114,13 +114,11 @@ void SdlUiPass::DrawImage(UIImage& image, const SDL_Rect*) {
 
 void SdlUiPass::DrawText(TextLabel& label, const SDL_Rect*) {
     if (label.Text().empty()) return;
-    SDL_Texture* texture = m_text.Get(label);
-    if (!texture) return;
-    const TextBitmap& bitmap = label.Bitmap();
+    const SdlTexture* text = m_text.Get(label);
+    if (!text) return;
     SDL_FPoint pos[4];
     ToWindow(label.BitmapCorners(), pos);
-    SdlTexture text{texture, bitmap.width, bitmap.height, false, nullptr};
-    m_batch.Image(text, {0, 0, bitmap.width, bitmap.height}, false, false, pos,
+    m_batch.Image(*text, {0, 0, text->width, text->height}, false, false, pos,
                   ToSdl(label.DrawColor()), true);
     ++m_drawn;
 }

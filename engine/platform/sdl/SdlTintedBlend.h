@@ -1,0 +1,18 @@
+// The software renderer's blended, tinted copy, done by hand where it draws straight into the
+// window: the tint and the premultiplication are worked out once into a cached copy, so each
+// frame is one multiply-add per channel, four pixels at a time; with SDL's own rounding, so the
+// picture is the one SDL draws.
+#pragma once
+#include <SDL.h>
+
+namespace engine {
+
+// ARGB8888 pixels with straight alpha turned, in place, into what SDL's blend adds for them
+// under `tint`: colour times the tint's colour, alpha times its alpha, colour times alpha.
+void PremultiplyTinted(SDL_Surface& argb, SDL_Color tint);
+// Blends such a copy onto 0xXXRRGGBB pixels: each channel d becomes s + d * (255 - a) / 255.
+// `srcX`, `srcY`: the copy's texel at the rectangle's top-left corner, which lies inside both.
+void BlendPremultiplied(const SDL_Surface& src, int srcX, int srcY, SDL_Surface& dst,
+                        const SDL_Rect& dstRect);
+
+}  // namespace engine
