@@ -65,16 +65,25 @@ Rect Canvas::LocalRect() const {
     return {-s.x * 0.5f, -s.y * 0.5f, s.x, s.y};
 }
 
+namespace {
+// The object's first canvas; by UI kind, not a cast: text and the draw pass ask every frame.
+Canvas* CanvasOn(const SceneObject& object) {
+    for (const auto& c : object.Components())
+        if (UiKinds::Of(c.get()) & kUiCanvas) return static_cast<Canvas*>(c.get());
+    return nullptr;
+}
+}  // namespace
+
 bool Canvas::IsRoot() const {
     for (const engine::Transform* t = Owner().Transform().Parent(); t; t = t->Parent())
-        if (t->Owner().GetComponent<Canvas>()) return false;
+        if (CanvasOn(t->Owner())) return false;
     return true;
 }
 
 Canvas* Canvas::RootOf(const SceneObject& object) {
     Canvas* found = nullptr;
     for (const engine::Transform* t = &object.Transform(); t; t = t->Parent())
-        if (auto* c = t->Owner().GetComponent<Canvas>()) found = c;
+        if (Canvas* c = CanvasOn(t->Owner())) found = c;
     return found;
 }
 

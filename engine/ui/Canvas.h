@@ -11,6 +11,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Math.h"
 #include "engine/reflect/TypeBuilderFwd.h"
+#include "engine/ui/UiKinds.h"
 
 namespace engine {
 
@@ -47,6 +48,7 @@ public:
 private:
     void OnEnabled() override;
     void OnDisabled() override;
+    UiKindMark<kUiCanvas> m_kind{this};
 };
 
 }  // namespace engine

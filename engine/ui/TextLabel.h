@@ -54,6 +54,7 @@ private:
     uint64_t m_bitmapVersion = 0;
     float m_bitmapScale = 0, m_bitmapAlign = 0;
     TextBitmap m_bitmap;
+    UiKindMark<kUiText> m_textKind{this};
 };
 
 }  // namespace engine

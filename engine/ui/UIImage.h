@@ -20,6 +20,9 @@ public:
     std::array<Vector3, 4> DrawCorners() const;
     // The sprite's own size in texels, or zero without one.
     Vector2 NativeSize() const;
+
+private:
+    UiKindMark<kUiImage> m_imageKind{this};
 };
 
 }  // namespace engine

@@ -14,6 +14,9 @@ enum UiKind : uint8_t {
     kUiCanvasGroup = 2,
     kUiScrollView = 4,
     kUiLayoutRect = 8,
+    kUiImage = 16,  // a UIImage
+    kUiText = 32,   // a TextLabel
+    kUiCanvas = 64,
 };
 
 class UiKinds {

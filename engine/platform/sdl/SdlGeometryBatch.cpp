@@ -38,6 +38,38 @@ bool AsRectangle(const SDL_FPoint (&p)[4], RectShape& out) {
     return true;
 }
 
+// The software renderer's whole-pixel placement of a rectangle's image: its size rounded, then
+// its centre.
+void SnapToPixels(SDL_FRect& dst) {
+    const float w = static_cast<float>(std::lround(dst.w)),
+                h = static_cast<float>(std::lround(dst.h));
+    const float cx = dst.x + dst.w * 0.5f, cy = dst.y + dst.h * 0.5f;
+    dst = {std::round(cx - w * 0.5f), std::round(cy - h * 0.5f), w, h};
+}
+
+// A fill's box when the quad is an upright or quarter-turned rectangle.
+bool FillBox(const SDL_FPoint (&pos)[4], SDL_FRect& box) {
+    RectShape shape;
+    if (!AsRectangle(pos, shape) || std::fabs(std::remainder(shape.angle, 90.0)) >= 1e-3)
+        return false;
+    box = shape.dst;
+    if (std::fabs(std::remainder(shape.angle, 180.0)) > 1e-3) {  // a quarter turn
+        const float cx = box.x + box.w * 0.5f, cy = box.y + box.h * 0.5f;
+        std::swap(box.w, box.h);
+        box.x = cx - box.w * 0.5f;
+        box.y = cy - box.h * 0.5f;
+    }
+    // Whole-pixel edges: truncating position and size apart would leave a gap column.
+    const float x0 = std::round(box.x), y0 = std::round(box.y);
+    box = {x0, y0, std::round(box.x + box.w) - x0, std::round(box.y + box.h) - y0};
+    return true;
+}
+
+SDL_Rect ToRect(const SDL_FRect& r) {
+    return {static_cast<int>(r.x), static_cast<int>(r.y), static_cast<int>(r.w),
+            static_cast<int>(r.h)};
+}
+
 // x / 255 for x up to 255 * 255, without a division, so the loop below vectorises.
 inline Uint32 Div255(Uint32 x) {
     return (x + 1 + (x >> 8)) >> 8;
@@ -117,17 +149,12 @@ void SdlGeometryBatch::Image(const SdlTexture& image, const SDL_Rect& texels, bo
         SDL_Rect src = texels;
         bool mirrorX = flipX, mirrorY = flipY != shape.mirrored;
         if (m_resizer) {
-            const int w = static_cast<int>(std::lround(shape.dst.w));
-            const int h = static_cast<int>(std::lround(shape.dst.h));
-            const float cx = shape.dst.x + shape.dst.w * 0.5f,
-                        cy = shape.dst.y + shape.dst.h * 0.5f;
-            shape.dst = {std::round(cx - static_cast<float>(w) * 0.5f),
-                         std::round(cy - static_cast<float>(h) * 0.5f), static_cast<float>(w),
-                         static_cast<float>(h)};
+            SnapToPixels(shape.dst);
+            const int w = static_cast<int>(shape.dst.w), h = static_cast<int>(shape.dst.h);
             const bool upright = std::fabs(shape.angle) < 1e-3;
             const bool tinted =
                 color.r != 255 || color.g != 255 || color.b != 255 || color.a != 255;
-            SdlCopyKind kind{w, h, false, false, 0};
+            SdlCopyKind kind{w, h, false, false, 0, 0};
             if (upright) {
                 // Mirrored in the copy, which is then drawn as it is.
                 kind.flipX = mirrorX;
@@ -136,6 +163,9 @@ void SdlGeometryBatch::Image(const SdlTexture& image, const SDL_Rect& texels, bo
                     return;
                 // Opaque and drawn over whatever is below: in the window's format, a row copy.
                 if (!blend && !tinted) kind.format = m_windowFormat;
+            } else if (blend && tinted) {
+                SdlCopyKind turned{w, h, mirrorX, mirrorY, 0, static_cast<float>(shape.angle)};
+                if (BlendTintedIntoWindow(image, texels, turned, color, shape.dst)) return;
             }
             const bool sameTexels =
                 w == texels.w && h == texels.h && !kind.flipX && !kind.flipY && !kind.format;
@@ -172,19 +202,15 @@ void SdlGeometryBatch::Image(const SdlTexture& image, const SDL_Rect& texels, bo
 }
 
 void SdlGeometryBatch::Fill(const SDL_FPoint (&pos)[4], SDL_Color color) {
-    RectShape shape;
-    if (AsRectangle(pos, shape) && std::fabs(std::remainder(shape.angle, 90.0)) < 1e-3) {
+    SDL_FRect box;
+    if (FillBox(pos, box)) {
         Flush();
-        SDL_FRect box = shape.dst;
-        if (std::fabs(std::remainder(shape.angle, 180.0)) > 1e-3) {  // a quarter turn
-            const float cx = box.x + box.w * 0.5f, cy = box.y + box.h * 0.5f;
-            std::swap(box.w, box.h);
-            box.x = cx - box.w * 0.5f;
-            box.y = cy - box.h * 0.5f;
+        if (box.w >= 1 && box.h >= 1) {
+            // The blended ones land in the window's pixels by hand (FillRects).
+            const SDL_Rect r = ToRect(box);
+            FillRects(&r, 1, color);
+            return;
         }
-        // Whole-pixel edges: truncating position and size apart would leave a gap column.
-        const float x0 = std::round(box.x), y0 = std::round(box.y);
-        box = {x0, y0, std::round(box.x + box.w) - x0, std::round(box.y + box.h) - y0};
         SDL_SetRenderDrawBlendMode(m_renderer,
                                    color.a < 255 ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
         SDL_SetRenderDrawColor(m_renderer, color.r, color.g, color.b, color.a);
@@ -194,6 +220,27 @@ void SdlGeometryBatch::Fill(const SDL_FPoint (&pos)[4], SDL_Color color) {
     }
     const SDL_FPoint uv[4] = {};
     Quad(nullptr, pos, uv, color, color.a < 255);
+}
+
+bool SdlGeometryBatch::FillCovers(const SDL_FPoint (&pos)[4], SDL_Color color,
+                                  SDL_Rect& area) const {
+    SDL_FRect box;
+    if (!m_resizer || color.a < 255 || !FillBox(pos, box) || box.w < 1 || box.h < 1) return false;
+    area = ToRect(box);
+    return true;
+}
+
+bool SdlGeometryBatch::ImageCovers(const SDL_FPoint (&pos)[4], bool flipX, bool flipY, bool blend,
+                                   SDL_Rect& area) const {
+    RectShape shape;
+    // Unblended, upright and unmirrored: a copy (or stretch) that sets every pixel of its box.
+    if (!m_resizer || blend || flipX || !AsRectangle(pos, shape) ||
+        std::fabs(shape.angle) >= 1e-3 || flipY != shape.mirrored)
+        return false;
+    SnapToPixels(shape.dst);
+    if (shape.dst.w < 1 || shape.dst.h < 1) return false;
+    area = ToRect(shape.dst);
+    return true;
 }
 
 SDL_Surface* SdlGeometryBatch::WindowPixels() {
@@ -217,18 +264,19 @@ SDL_Surface* SdlGeometryBatch::WindowPixels() {
 bool SdlGeometryBatch::BlendTintedIntoWindow(const SdlTexture& image, const SDL_Rect& texels,
                                              const SdlCopyKind& kind, SDL_Color color,
                                              const SDL_FRect& dst) {
-    // SDL's own copy picks this blend only for ARGB texels (or opaque RGB ones) with a tint.
     Uint32 format = 0;
     if (SDL_QueryTexture(image.texture, &format, nullptr, nullptr, nullptr) != 0 ||
-        (format != SDL_PIXELFORMAT_ARGB8888 && format != SDL_PIXELFORMAT_RGB888))
+        !BlendsLikeSdl(format, color))
         return false;
     SDL_Surface* surface = WindowPixels();
     if (!surface) return false;
-    const SDL_Surface* copy = m_resizer->Tinted(image, texels, kind, color);
+    SDL_Point at{0, 0};
+    const SDL_Surface* copy = m_resizer->Tinted(image, texels, kind, color, &at);
     if (!copy) return false;
     SDL_Rect bounds{0, 0, surface->w, surface->h};
     if (m_clipOn && !SDL_IntersectRect(&bounds, &m_clip, &bounds)) return true;  // all clipped
-    const SDL_Rect to{static_cast<int>(dst.x), static_cast<int>(dst.y), kind.w, kind.h};
+    const SDL_Rect to{static_cast<int>(dst.x) + at.x, static_cast<int>(dst.y) + at.y, copy->w,
+                      copy->h};
     SDL_Rect r;
     if (!SDL_IntersectRect(&to, &bounds, &r)) return true;
     if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;

@@ -28,6 +28,12 @@ public:
                const SDL_FPoint (&pos)[4], SDL_Color color, bool blend);
     // A plain quad; a filled rectangle when it is one.
     void Fill(const SDL_FPoint (&pos)[4], SDL_Color color);
+    // The software renderer's window pixels that the same Fill or Image call would set
+    // whatever was below, when they form a rectangle; false otherwise (and on other
+    // renderers, whose clear costs next to nothing).
+    bool FillCovers(const SDL_FPoint (&pos)[4], SDL_Color color, SDL_Rect& area) const;
+    bool ImageCovers(const SDL_FPoint (&pos)[4], bool flipX, bool flipY, bool blend,
+                     SDL_Rect& area) const;
     // Whole-pixel rectangles of one colour, blended as SDL blends a fill. With the software
     // renderer drawing straight into the window, the pixels are blended here, several
     // times faster than SDL's fill, with its rounding.

@@ -26,6 +26,7 @@ bool IsSoftware(SDL_Renderer* renderer) {
 
 SdlPainter::SdlPainter(SDL_Renderer* renderer)
     : m_renderer(renderer),
+      m_software(IsSoftware(renderer)),
       m_textures(std::make_unique<SdlTextureCache>(renderer, IsSoftware(renderer))),
       m_batch(std::make_unique<SdlGeometryBatch>(
           renderer, IsSoftware(renderer) ? m_textures.get() : nullptr)),
@@ -55,14 +56,37 @@ void SdlPainter::Draw() {
     const Camera* camera = Camera::Main();
     Color bg = camera ? camera->BackgroundColor() : Color::Black();
     m_batch->SetClip(nullptr);
-    SDL_SetRenderDrawColor(m_renderer, ToByte(bg.r), ToByte(bg.g), ToByte(bg.b), 255);
-    SDL_RenderClear(m_renderer);
+    if (camera) m_world->Collect(*camera);
+    m_ui->Collect();
+    Clear(bg, camera);
     if (camera) m_world->Draw(*camera);
     m_ui->Draw();
     m_batch->SetClip(nullptr);
     m_sdk->Draw();  // the platform's own screens cover the game and its UI
     m_batch->Flush();
     m_textures->EndFrame();
+}
+
+void SdlPainter::Clear(Color background, const Camera* camera) {
+    SDL_SetRenderDrawColor(m_renderer, ToByte(background.r), ToByte(background.g),
+                           ToByte(background.b), 255);
+    m_covers.clear();
+    if (m_software) {
+        if (camera) m_world->AddCovers(*camera, m_covers);
+        m_ui->AddCovers(m_covers);
+    }
+    int w = 0, h = 0;
+    if (m_covers.empty() || SDL_GetRendererOutputSize(m_renderer, &w, &h) != 0) {
+        SDL_RenderClear(m_renderer);
+        return;
+    }
+    const std::vector<SDL_Rect>& rects = m_clearArea.Uncovered(w, h, m_covers);
+    SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+    SDL_GetRenderDrawBlendMode(m_renderer, &mode);
+    SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_NONE);
+    if (!rects.empty())
+        SDL_RenderFillRects(m_renderer, rects.data(), static_cast<int>(rects.size()));
+    SDL_SetRenderDrawBlendMode(m_renderer, mode);
 }
 
 }  // namespace engine

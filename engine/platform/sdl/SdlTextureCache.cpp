@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "engine/core/Log.h"
@@ -76,14 +77,23 @@ SdlTextureCache::ResizedCopy* SdlTextureCache::Use(const SdlTexture& base, const
         texels.x + texels.w > base.pixels->w || texels.y + texels.h > base.pixels->h)
         return nullptr;
     const int flip = (kind.flipX ? 1 : 0) | (kind.flipY ? 2 : 0) | (tinted ? 4 : 0);
+    Uint32 angle = 0;
+    static_assert(sizeof(angle) == sizeof(kind.angle));
+    std::memcpy(&angle, &kind.angle, sizeof(angle));
     ResizedCopy& r = m_resized[Key{base.texture, texels.x, texels.y, texels.w, texels.h, w, h, flip,
-                                   kind.format, tint}];
+                                   kind.format, tint, angle}];
     if (r.lastUsed + 1 == m_frame)
         ++r.streak;
     else if (r.lastUsed != m_frame)
         r.streak = 1;
     r.lastUsed = m_frame;
     if (r.texture || r.tinted || r.streak < kStreakBeforeCopy) return &r;
+    if (tinted && kind.angle != 0) {
+        const SDL_Color c{static_cast<Uint8>(tint >> 24), static_cast<Uint8>(tint >> 16),
+                          static_cast<Uint8>(tint >> 8), static_cast<Uint8>(tint)};
+        Turn(base, texels, kind, c, r);
+        return &r;
+    }
     // ARGB8888 texels as drawn: resized, then mirrored.
     SDL_Surface* copy = nullptr;
     if (w != texels.w || h != texels.h) {
@@ -140,13 +150,76 @@ SDL_Texture* SdlTextureCache::Copy(const SdlTexture& base, const SDL_Rect& texel
     return r ? r->texture : nullptr;
 }
 
+void SdlTextureCache::Turn(const SdlTexture& base, const SDL_Rect& texels, const SdlCopyKind& kind,
+                           SDL_Color tint, ResizedCopy& out) {
+    const int w = kind.w, h = kind.h;
+    // What the frame would turn: the resized copy when it is drawn at another size.
+    SDL_Texture* input = base.texture;
+    SDL_Texture* resized = nullptr;
+    SDL_Rect src = texels;
+    if (w != texels.w || h != texels.h) {
+        SDL_Surface* copy = ResampleSurface(base.pixels, texels, w, h);
+        resized = copy ? SDL_CreateTextureFromSurface(m_renderer, copy) : nullptr;
+        SDL_FreeSurface(copy);
+        if (!resized) return;
+        input = resized;
+        src = {0, 0, w, h};
+    }
+    // Room for the turned rectangle, with a margin for SDL's rounding of its size.
+    const double turn = static_cast<double>(kind.angle) * 3.14159265358979323846 / 180.0;
+    const double c = std::fabs(std::cos(turn)), s = std::fabs(std::sin(turn));
+    const int marginX = static_cast<int>(std::ceil((w * c + h * s - w) * 0.5)) + 3;
+    const int marginY = static_cast<int>(std::ceil((w * s + h * c - h) * 0.5)) + 3;
+    const int bw = w + 2 * marginX, bh = h + 2 * marginY;
+    SDL_Texture* target = bw <= 8192 && bh <= 8192
+                              ? SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888,
+                                                  SDL_TEXTUREACCESS_TARGET, bw, bh)
+                              : nullptr;
+    SDL_Surface* pixels =
+        target ? SDL_CreateRGBSurfaceWithFormat(0, bw, bh, 32, SDL_PIXELFORMAT_ARGB8888) : nullptr;
+    SDL_Texture* before = SDL_GetRenderTarget(m_renderer);
+    Uint8 r = 0, g = 0, b = 0, a = 0;
+    SDL_GetRenderDrawColor(m_renderer, &r, &g, &b, &a);
+    bool ok = pixels && SDL_SetRenderTarget(m_renderer, target) == 0;
+    if (ok) {
+        // Blended onto transparent pixels, SDL's tinted blend leaves exactly the premultiplied
+        // colour and the tinted alpha.
+        SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 0);
+        SDL_RenderClear(m_renderer);
+        SDL_SetTextureBlendMode(input, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureColorMod(input, tint.r, tint.g, tint.b);
+        SDL_SetTextureAlphaMod(input, tint.a);
+        const SDL_FRect dst{static_cast<float>(marginX), static_cast<float>(marginY),
+                            static_cast<float>(w), static_cast<float>(h)};
+        const int flip =
+            (kind.flipX ? SDL_FLIP_HORIZONTAL : 0) | (kind.flipY ? SDL_FLIP_VERTICAL : 0);
+        ok = SDL_RenderCopyExF(m_renderer, input, &src, &dst, kind.angle, nullptr,
+                               static_cast<SDL_RendererFlip>(flip)) == 0 &&
+             SDL_RenderReadPixels(m_renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels->pixels,
+                                  pixels->pitch) == 0;
+        SDL_SetTextureColorMod(input, 255, 255, 255);
+        SDL_SetTextureAlphaMod(input, 255);
+    }
+    SDL_SetRenderTarget(m_renderer, before);
+    SDL_SetRenderDrawColor(m_renderer, r, g, b, a);
+    if (target) SDL_DestroyTexture(target);
+    if (resized) SDL_DestroyTexture(resized);
+    if (!ok) {
+        SDL_FreeSurface(pixels);
+        return;
+    }
+    out.tinted = pixels;
+    out.at = {-marginX, -marginY};
+}
+
 const SDL_Surface* SdlTextureCache::Tinted(const SdlTexture& base, const SDL_Rect& texels,
-                                           const SdlCopyKind& kind, SDL_Color tint) {
+                                           const SdlCopyKind& kind, SDL_Color tint, SDL_Point* at) {
     const Uint32 key =
         (Uint32{tint.r} << 24) | (Uint32{tint.g} << 16) | (Uint32{tint.b} << 8) | tint.a;
     SdlCopyKind argb = kind;
     argb.format = 0;
     ResizedCopy* r = Use(base, texels, argb, key, true);
+    if (r && at) *at = r->at;
     return r ? r->tinted : nullptr;
 }
 

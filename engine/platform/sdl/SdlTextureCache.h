@@ -33,6 +33,7 @@ struct SdlCopyKind {
     int w = 0, h = 0;  // the size drawn
     bool flipX = false, flipY = false;
     Uint32 format = 0;  // the copy's pixel format; 0: ARGB8888
+    float angle = 0;    // degrees clockwise, turned about the middle (tinted copies only)
     friend bool operator==(const SdlCopyKind&, const SdlCopyKind&) = default;
 };
 
@@ -55,9 +56,12 @@ public:
     }
     // The same for any kind of copy.
     SDL_Texture* Copy(const SdlTexture& base, const SDL_Rect& texels, const SdlCopyKind& kind);
-    // An ARGB8888 copy premultiplied under `tint` (PremultiplyTinted), on the same terms.
+    // An ARGB8888 copy premultiplied under `tint` (PremultiplyTinted), on the same terms. A
+    // turned one is SDL's own turned copy drawn once onto transparent pixels, which holds
+    // the same premultiplied values; `at` is where its corner lies from the unturned
+    // rectangle's.
     const SDL_Surface* Tinted(const SdlTexture& base, const SDL_Rect& texels,
-                              const SdlCopyKind& kind, SDL_Color tint);
+                              const SdlCopyKind& kind, SDL_Color tint, SDL_Point* at = nullptr);
     // Once a frame: drops resized copies that went unused for a while.
     void EndFrame();
     // Lets go of the copies of a texture about to be destroyed elsewhere (text).
@@ -69,11 +73,13 @@ public:
     size_t ResizedCount() const { return m_resized.size(); }
 
 private:
-    // Base, texels, size, mirroring, format, tint (0 for untinted copies).
-    using Key = std::tuple<const SDL_Texture*, int, int, int, int, int, int, int, Uint32, Uint32>;
+    // Base, texels, size, mirroring, format, tint (0 for untinted copies), angle.
+    using Key =
+        std::tuple<const SDL_Texture*, int, int, int, int, int, int, int, Uint32, Uint32, Uint32>;
     struct ResizedCopy {
         SDL_Texture* texture = nullptr;
         SDL_Surface* tinted = nullptr;
+        SDL_Point at{0, 0};
         uint64_t lastUsed = 0;
         int streak = 0;  // consecutive frames asked for
     };
@@ -81,6 +87,8 @@ private:
     ResizedCopy* Use(const SdlTexture& base, const SDL_Rect& texels, const SdlCopyKind& kind,
                      Uint32 tint, bool tinted);
     static void Free(ResizedCopy& copy);
+    void Turn(const SdlTexture& base, const SDL_Rect& texels, const SdlCopyKind& kind,
+              SDL_Color tint, ResizedCopy& out);
 
     SDL_Renderer* m_renderer;
     bool m_keepResized;

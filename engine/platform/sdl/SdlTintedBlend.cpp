@@ -56,6 +56,13 @@ void BlendRow(const Uint32* src, Uint32* dst, int count) {
 
 }  // namespace
 
+bool BlendsLikeSdl(Uint32 format, SDL_Color tint) {
+    const bool white = tint.r == 255 && tint.g == 255 && tint.b == 255;
+    if (white && tint.a == 255) return false;  // untinted: SDL's plain alpha blit
+    if (format == SDL_PIXELFORMAT_RGB888) return !white;
+    return format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_ABGR8888;
+}
+
 void PremultiplyTinted(SDL_Surface& argb, SDL_Color tint) {
     for (int y = 0; y < argb.h; ++y) {
         Uint32* row = Row(argb, y);

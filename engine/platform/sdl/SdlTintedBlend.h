@@ -7,6 +7,10 @@
 
 namespace engine {
 
+// Whether SDL's blended copy of texels in `format` under `tint` is the one done here: for
+// ARGB, ABGR and opaque RGB texels with a tint, except for RGB ones whose tint only fades
+// them (SDL has another blit for that, with other rounding).
+bool BlendsLikeSdl(Uint32 format, SDL_Color tint);
 // ARGB8888 pixels with straight alpha turned, in place, into what SDL's blend adds for them
 // under `tint`: colour times the tint's colour, alpha times its alpha, colour times alpha.
 void PremultiplyTinted(SDL_Surface& argb, SDL_Color tint);

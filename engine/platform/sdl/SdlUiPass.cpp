@@ -19,6 +19,7 @@
 #include "engine/ui/LayoutRect.h"
 #include "engine/ui/TextLabel.h"
 #include "engine/ui/UIImage.h"
+#include "engine/ui/UiKinds.h"
 
 namespace engine {
 
@@ -59,39 +60,80 @@ SdlUiPass::SdlUiPass(SdlGeometryBatch& batch, SdlTextureCache& textures, SdlText
 
 SdlUiPass::~SdlUiPass() = default;
 
+void SdlUiPass::Collect() {
+    m_items.clear();
+    for (Canvas* canvas : Canvas::RootsInDrawOrder()) CollectTree(canvas->Owner());
+}
+
+void SdlUiPass::CollectTree(const SceneObject& object) {
+    if (!object.IsActiveInHierarchy()) return;
+    for (const auto& component : object.Components()) {
+        const uint8_t kinds = UiKinds::Of(component.get());
+        if (!(kinds & kUiGraphic)) continue;
+        auto& graphic = static_cast<Graphic&>(*component);
+        if (!graphic.IsEnabled()) continue;
+        if (graphic.material && graphic.material->Shader() == "HintSpotlight")
+            Collect(graphic, Kind::Spotlight);
+        else if (kinds & kUiImage)
+            Collect(graphic, Kind::Image);
+        else if (kinds & kUiText)
+            Collect(graphic, Kind::Text);
+    }
+    for (const engine::Transform* child : object.Transform().Children())
+        CollectTree(child->Owner());
+}
+
+void SdlUiPass::Collect(Graphic& graphic, Kind kind) {
+    if (graphic.DrawColor().a <= 0) return;  // hit area only
+    Item item{&graphic, kind, false, {}};
+    Rect clipRect;
+    if (graphic.ScreenClip(clipRect)) {
+        item.clip = ToWindowRect(clipRect);
+        if (item.clip.w <= 0 || item.clip.h <= 0) return;  // scrolled out of view
+        item.clipped = true;
+    }
+    m_items.push_back(item);
+}
+
+void SdlUiPass::AddCovers(std::vector<SDL_Rect>& covers) {
+    for (const Item& item : m_items) {
+        if (item.kind != Kind::Image || item.clipped) continue;
+        auto& image = static_cast<UIImage&>(*item.graphic);
+        SDL_FPoint pos[4];
+        ToWindow(image.DrawCorners(), pos);
+        const Color color = image.DrawColor();
+        SDL_Rect area;
+        bool covers_ = false;
+        if (!image.GetSprite()) {
+            covers_ = m_batch.FillCovers(pos, ToSdl(color), area);
+        } else if (const SdlTexture* texture = m_textures.Get(image.GetSprite()->TexturePath())) {
+            covers_ =
+                m_batch.ImageCovers(pos, false, false, !(texture->opaque && color.a >= 1), area);
+        }
+        if (covers_) covers.push_back(area);
+    }
+}
+
 void SdlUiPass::Draw() {
     m_drawn = 0;
     ++m_frame;
-    for (Canvas* canvas : Canvas::RootsInDrawOrder()) DrawTree(canvas->Owner());
+    for (const Item& item : m_items) {
+        const SDL_Rect* clip = item.clipped ? &item.clip : nullptr;
+        m_batch.SetClip(clip);
+        switch (item.kind) {
+            case Kind::Spotlight:
+                DrawSpotlight(*item.graphic, clip);
+                break;
+            case Kind::Image:
+                DrawImage(static_cast<UIImage&>(*item.graphic), clip);
+                break;
+            case Kind::Text:
+                DrawText(static_cast<TextLabel&>(*item.graphic), clip);
+                break;
+        }
+    }
     m_batch.SetClip(nullptr);
     m_text.EndFrame();
-}
-
-void SdlUiPass::DrawTree(const SceneObject& object) {
-    if (!object.IsActiveInHierarchy()) return;
-    for (const auto& component : object.Components())
-        if (auto* graphic = dynamic_cast<Graphic*>(component.get()))
-            if (graphic->IsEnabled()) DrawGraphic(*graphic);
-    for (const engine::Transform* child : object.Transform().Children()) DrawTree(child->Owner());
-}
-
-void SdlUiPass::DrawGraphic(Graphic& graphic) {
-    if (graphic.DrawColor().a <= 0) return;  // hit area only
-    Rect clipRect;
-    SDL_Rect clip{};
-    const SDL_Rect* clipPtr = nullptr;
-    if (graphic.ScreenClip(clipRect)) {
-        clip = ToWindowRect(clipRect);
-        if (clip.w <= 0 || clip.h <= 0) return;  // scrolled out of view
-        clipPtr = &clip;
-    }
-    m_batch.SetClip(clipPtr);
-    if (graphic.material && graphic.material->Shader() == "HintSpotlight")
-        DrawSpotlight(graphic, clipPtr);
-    else if (auto* image = dynamic_cast<UIImage*>(&graphic))
-        DrawImage(*image, clipPtr);
-    else if (auto* label = dynamic_cast<TextLabel*>(&graphic))
-        DrawText(*label, clipPtr);
 }
 
 void SdlUiPass::DrawImage(UIImage& image, const SDL_Rect*) {

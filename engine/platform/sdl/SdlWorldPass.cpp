@@ -89,27 +89,43 @@ int ScreenOutline(const Camera& camera, const std::array<Vector3, 4>& quad, Vect
 
 }  // namespace
 
-void SdlWorldPass::Draw(const Camera& camera) {
+bool SdlWorldPass::Before(const Item& a, const Item& b) {
+    if (a.order != b.order) return a.order < b.order;
+    if (a.depth != b.depth) return a.depth > b.depth;
+    return a.creation < b.creation;
+}
+
+void SdlWorldPass::Collect(const Camera& camera) {
     m_items.clear();
     m_boxItems.clear();
     m_faces.clear();
-    m_drawn = 0;
     CollectSprites(camera);
     CollectBoxes(camera);
-    auto before = [](const Item& a, const Item& b) {
-        if (a.order != b.order) return a.order < b.order;
-        if (a.depth != b.depth) return a.depth > b.depth;
-        return a.creation < b.creation;
-    };
-    std::stable_sort(m_items.begin(), m_items.end(), before);
+    std::stable_sort(m_items.begin(), m_items.end(), Before);
     // Box faces keep their own painting order; sprites go in between by the usual rule.
-    const std::vector<int> boxOrder =
-        PaintOrder(m_faces, camera.Transform().Position(), camera.Transform().Forward(),
-                   camera.IsOrthographic());
+    m_boxOrder = PaintOrder(m_faces, camera.Transform().Position(), camera.Transform().Forward(),
+                            camera.IsOrthographic());
+}
+
+void SdlWorldPass::AddCovers(const Camera& camera, std::vector<SDL_Rect>& covers) {
+    for (const Item& item : m_items) {
+        SDL_FPoint pos[4];
+        const SdlTexture* texture = SpriteQuad(camera, *item.sprite, pos);
+        if (!texture) continue;
+        const SpriteRenderer& r = *item.sprite;
+        SDL_Rect area;
+        if (m_batch.ImageCovers(pos, r.FlipX(), r.FlipY(),
+                                !(texture->opaque && r.GetColor().a >= 1), area))
+            covers.push_back(area);
+    }
+}
+
+void SdlWorldPass::Draw(const Camera& camera) {
+    m_drawn = 0;
     size_t sprite = 0;
-    for (int index : boxOrder) {
+    for (int index : m_boxOrder) {
         const Item& face = m_boxItems[index];
-        for (; sprite < m_items.size() && before(m_items[sprite], face); ++sprite)
+        for (; sprite < m_items.size() && Before(m_items[sprite], face); ++sprite)
             DrawSprite(camera, *m_items[sprite].sprite);
         DrawBoxFace(face, m_faces[index]);
     }
@@ -158,16 +174,22 @@ void SdlWorldPass::CollectBoxes(const Camera& camera) {
     }
 }
 
-void SdlWorldPass::DrawSprite(const Camera& camera, const SpriteRenderer& r) {
-    const Sprite& sprite = *r.GetSprite();
-    const SdlTexture* texture = m_textures.Get(sprite.TexturePath());
-    if (!texture) return;
+const SdlTexture* SdlWorldPass::SpriteQuad(const Camera& camera, const SpriteRenderer& r,
+                                           SDL_FPoint (&pos)[4]) {
+    const SdlTexture* texture = m_textures.Get(r.GetSprite()->TexturePath());
+    if (!texture) return nullptr;
     auto corners = r.WorldCorners();
-    SDL_FPoint pos[4];
     for (int i = 0; i < 4; ++i)
-        if (!Project(camera, corners[i], pos[i])) return;
+        if (!Project(camera, corners[i], pos[i])) return nullptr;
+    return texture;
+}
+
+void SdlWorldPass::DrawSprite(const Camera& camera, const SpriteRenderer& r) {
+    SDL_FPoint pos[4];
+    const SdlTexture* texture = SpriteQuad(camera, r, pos);
+    if (!texture) return;
     Color c = r.GetColor();
-    m_batch.Image(*texture, TexelRect(sprite), r.FlipX(), r.FlipY(), pos, ToSdl(c),
+    m_batch.Image(*texture, TexelRect(*r.GetSprite()), r.FlipX(), r.FlipY(), pos, ToSdl(c),
                   !(texture->opaque && c.a >= 1));
     ++m_drawn;
 }
