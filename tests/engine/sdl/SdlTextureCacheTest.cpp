@@ -88,6 +88,32 @@ TEST_F(SdlTextures, RetainTakesTheResizedCopiesOfDroppedTexturesWithThem) {
     EXPECT_EQ(cache.ResizedCount(), 0u);
 }
 
+// A tinted copy is made once a way of drawing repeats: mirrored as drawn, with the tint and
+// the alpha worked in; the copies of a texture that another cache destroys go with it.
+TEST_F(SdlTextures, TintedCopiesAreMirroredAsDrawnAndGoWithTheirTexture) {
+    SdlTextureCache cache(renderer, true);
+    const uint8_t texels[] = {200, 100, 50, 255, 10, 20, 30, 128};  // opaque, then half alpha
+    const std::string path = Assets::ContentRoot() + "/art/pair.png";
+    ASSERT_TRUE(PngImage::Save(path, 2, 1, true, texels, 8));
+    const SdlTexture* base = cache.Get(path);
+    ASSERT_TRUE(base);
+    EXPECT_FALSE(base->opaque);
+    const SdlCopyKind mirrored{2, 1, true, false, 0, 0};
+    const SDL_Color tint{255, 128, 255, 255};
+    EXPECT_FALSE(cache.Tinted(*base, {0, 0, 2, 1}, mirrored, tint));  // asked once: no copy yet
+    cache.EndFrame();
+    const SDL_Surface* copy = cache.Tinted(*base, {0, 0, 2, 1}, mirrored, tint);
+    ASSERT_TRUE(copy);
+    const auto* px = static_cast<const Uint32*>(copy->pixels);
+    // ARGB: the half-transparent texel first, its colour tinted then premultiplied.
+    EXPECT_EQ(px[0], (128u << 24) | (10u * 128 / 255 << 16) | ((20u * 128 / 255) * 128 / 255 << 8) |
+                         (30u * 128 / 255));
+    EXPECT_EQ(px[1], (255u << 24) | (200u << 16) | (100u * 128 / 255 << 8) | 50u);
+    EXPECT_EQ(cache.ResizedCount(), 1u);
+    cache.Forget(base->texture);
+    EXPECT_EQ(cache.ResizedCount(), 0u);
+}
+
 // A sprite's texture path is the file to open, however the content root was given
 // (`glimwise --content build/content` run from the checkout).
 TEST_F(SdlTextures, SpriteTexturesOpenUnderEveryFormOfContentRoot) {
