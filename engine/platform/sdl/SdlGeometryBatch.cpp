@@ -161,6 +161,8 @@ void SdlGeometryBatch::Image(const SdlTexture& image, const SDL_Rect& texels, bo
                 kind.flipY = mirrorY;
                 if (blend && tinted && BlendTintedIntoWindow(image, texels, kind, color, shape.dst))
                     return;
+                if (blend && !tinted && BlendStraightIntoWindow(image, texels, kind, shape.dst))
+                    return;
                 // Opaque and drawn over whatever is below: in the window's format, a row copy.
                 if (!blend && !tinted) kind.format = m_windowFormat;
             } else if (blend && tinted) {
@@ -268,19 +270,41 @@ bool SdlGeometryBatch::BlendTintedIntoWindow(const SdlTexture& image, const SDL_
     if (SDL_QueryTexture(image.texture, &format, nullptr, nullptr, nullptr) != 0 ||
         !BlendsLikeSdl(format, color))
         return false;
-    SDL_Surface* surface = WindowPixels();
-    if (!surface) return false;
+    if (!WindowPixels()) return false;
     SDL_Point at{0, 0};
     const SDL_Surface* copy = m_resizer->Tinted(image, texels, kind, color, &at);
-    if (!copy) return false;
+    return copy && BlendCopyIntoWindow(*copy, at, dst, true);
+}
+
+bool SdlGeometryBatch::BlendStraightIntoWindow(const SdlTexture& image, const SDL_Rect& texels,
+                                               const SdlCopyKind& kind, const SDL_FRect& dst) {
+    // SDL blends what it copies with this arithmetic only for ARGB texels: its own copies
+    // are, a texture drawn as it is may not be.
+    const bool asItIs = kind.w == texels.w && kind.h == texels.h && !kind.flipX && !kind.flipY;
+    Uint32 format = 0;
+    if (asItIs && (SDL_QueryTexture(image.texture, &format, nullptr, nullptr, nullptr) != 0 ||
+                   format != SDL_PIXELFORMAT_ARGB8888))
+        return false;
+    if (!WindowPixels()) return false;
+    const SDL_Surface* copy = m_resizer->Straight(image, texels, kind);
+    return copy && BlendCopyIntoWindow(*copy, {0, 0}, dst, false);
+}
+
+bool SdlGeometryBatch::BlendCopyIntoWindow(const SDL_Surface& copy, SDL_Point at,
+                                           const SDL_FRect& dst, bool premultiplied) {
+    SDL_Surface* surface = WindowPixels();
+    if (!surface) return false;
     SDL_Rect bounds{0, 0, surface->w, surface->h};
     if (m_clipOn && !SDL_IntersectRect(&bounds, &m_clip, &bounds)) return true;  // all clipped
-    const SDL_Rect to{static_cast<int>(dst.x) + at.x, static_cast<int>(dst.y) + at.y, copy->w,
-                      copy->h};
+    const SDL_Rect to{static_cast<int>(dst.x) + at.x, static_cast<int>(dst.y) + at.y, copy.w,
+                      copy.h};
     SDL_Rect r;
     if (!SDL_IntersectRect(&to, &bounds, &r)) return true;
     if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
-    BlendPremultiplied(*copy, r.x - to.x, r.y - to.y, *surface, r);
+    if (premultiplied)
+        BlendPremultiplied(copy, r.x - to.x, r.y - to.y, *surface, r);
+    else
+        BlendStraight(copy, r.x - to.x, r.y - to.y, *surface, r);
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
     ++m_drawCalls;
     return true;

@@ -57,6 +57,12 @@ private:
     // premultiplied copy; false when SDL is to draw it.
     bool BlendTintedIntoWindow(const SdlTexture& image, const SDL_Rect& texels,
                                const SdlCopyKind& kind, SDL_Color color, const SDL_FRect& dst);
+    // The same for an untinted one, where SDL would blend ARGB texels.
+    bool BlendStraightIntoWindow(const SdlTexture& image, const SDL_Rect& texels,
+                                 const SdlCopyKind& kind, const SDL_FRect& dst);
+    // Blends `copy` by hand with its corner `at` pixels from dst's; false when it cannot.
+    bool BlendCopyIntoWindow(const SDL_Surface& copy, SDL_Point at, const SDL_FRect& dst,
+                             bool premultiplied);
 
     SDL_Renderer* m_renderer;
     SdlTextureCache* m_resizer;

@@ -69,14 +69,15 @@ void SdlTextureCache::Free(ResizedCopy& copy) {
 
 SdlTextureCache::ResizedCopy* SdlTextureCache::Use(const SdlTexture& base, const SDL_Rect& texels,
                                                    const SdlCopyKind& kind, Uint32 tint,
-                                                   bool tinted) {
+                                                   bool tinted, bool straight) {
     const int w = kind.w, h = kind.h;
     if (!m_keepResized || !base.pixels || w <= 0 || h <= 0 || w > 4096 || h > 4096) return nullptr;
     if (base.keepSize && (w != texels.w || h != texels.h)) return nullptr;
     if (texels.x < 0 || texels.y < 0 || texels.w <= 0 || texels.h <= 0 ||
         texels.x + texels.w > base.pixels->w || texels.y + texels.h > base.pixels->h)
         return nullptr;
-    const int flip = (kind.flipX ? 1 : 0) | (kind.flipY ? 2 : 0) | (tinted ? 4 : 0);
+    const int flip =
+        (kind.flipX ? 1 : 0) | (kind.flipY ? 2 : 0) | (tinted ? 4 : 0) | (straight ? 8 : 0);
     Uint32 angle = 0;
     static_assert(sizeof(angle) == sizeof(kind.angle));
     std::memcpy(&angle, &kind.angle, sizeof(angle));
@@ -119,6 +120,10 @@ SdlTextureCache::ResizedCopy* SdlTextureCache::Use(const SdlTexture& base, const
         }
     }
     if (SDL_MUSTLOCK(copy)) SDL_UnlockSurface(copy);
+    if (straight) {
+        r.tinted = copy;
+        return &r;
+    }
     if (tinted) {
         const SDL_Color c{static_cast<Uint8>(tint >> 24), static_cast<Uint8>(tint >> 16),
                           static_cast<Uint8>(tint >> 8), static_cast<Uint8>(tint)};
@@ -210,6 +215,15 @@ void SdlTextureCache::Turn(const SdlTexture& base, const SDL_Rect& texels, const
     }
     out.tinted = pixels;
     out.at = {-marginX, -marginY};
+}
+
+const SDL_Surface* SdlTextureCache::Straight(const SdlTexture& base, const SDL_Rect& texels,
+                                             const SdlCopyKind& kind) {
+    SdlCopyKind argb = kind;
+    argb.format = 0;
+    argb.angle = 0;
+    ResizedCopy* r = Use(base, texels, argb, 0, false, true);
+    return r ? r->tinted : nullptr;
 }
 
 const SDL_Surface* SdlTextureCache::Tinted(const SdlTexture& base, const SDL_Rect& texels,

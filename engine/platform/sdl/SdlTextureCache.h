@@ -62,6 +62,9 @@ public:
     // rectangle's.
     const SDL_Surface* Tinted(const SdlTexture& base, const SDL_Rect& texels,
                               const SdlCopyKind& kind, SDL_Color tint, SDL_Point* at = nullptr);
+    // An ARGB8888 copy with straight alpha, as Copy makes it, for blending by hand.
+    const SDL_Surface* Straight(const SdlTexture& base, const SDL_Rect& texels,
+                                const SdlCopyKind& kind);
     // Once a frame: drops resized copies that went unused for a while.
     void EndFrame();
     // Lets go of the copies of a texture about to be destroyed elsewhere (text).
@@ -85,7 +88,7 @@ private:
     };
     // The entry, counting this frame's use; true once a copy is due or made.
     ResizedCopy* Use(const SdlTexture& base, const SDL_Rect& texels, const SdlCopyKind& kind,
-                     Uint32 tint, bool tinted);
+                     Uint32 tint, bool tinted, bool straight = false);
     static void Free(ResizedCopy& copy);
     void Turn(const SdlTexture& base, const SDL_Rect& texels, const SdlCopyKind& kind,
               SDL_Color tint, ResizedCopy& out);

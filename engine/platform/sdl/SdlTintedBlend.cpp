@@ -63,6 +63,53 @@ void BlendRow(const Uint32* src, Uint32* dst, int count) {
     }
 }
 
+void BlendStraightRow(const Uint32* src, Uint32* dst, int count) {
+    int x = 0;
+#ifdef __SSE2__
+    const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(255);
+    const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    const __m128i rgb = _mm_set1_epi32(0x00FFFFFF);
+    auto blend = [&](__m128i s, __m128i d) {
+        const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, 0xFF), 0xFF);
+        return _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(s, a), 8),
+                             _mm_srli_epi16(_mm_mullo_epi16(d, _mm_sub_epi16(full, a)), 8));
+    };
+    for (; x + 4 <= count; x += 4) {
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + x));
+        const __m128i a = _mm_and_si128(s, alpha);
+        const __m128i clear = _mm_cmpeq_epi32(a, zero), opaque = _mm_cmpeq_epi32(a, alpha);
+        const int clearMask = _mm_movemask_epi8(clear), opaqueMask = _mm_movemask_epi8(opaque);
+        if (clearMask == 0xFFFF) continue;
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + x));
+        if (opaqueMask == 0xFFFF) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), _mm_and_si128(s, rgb));
+            continue;
+        }
+        __m128i out =
+            _mm_packus_epi16(blend(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero)),
+                             blend(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero)));
+        // SDL takes clear and opaque texels apart from the arithmetic.
+        out = _mm_or_si128(_mm_andnot_si128(_mm_or_si128(clear, opaque), out),
+                           _mm_or_si128(_mm_and_si128(clear, d), _mm_and_si128(opaque, s)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), _mm_and_si128(out, rgb));
+    }
+#endif
+    for (; x < count; ++x) {
+        const Uint32 s = src[x], a = s >> 24;
+        if (a == 0) continue;
+        if (a == 255) {
+            dst[x] = s & 0x00FFFFFFu;
+            continue;
+        }
+        const Uint32 d = dst[x];
+        Uint32 out = 0;
+        for (int shift = 0; shift <= 16; shift += 8)
+            out |= ((((s >> shift) & 255) * a >> 8) + (((d >> shift) & 255) * (255 - a) >> 8))
+                   << shift;
+        dst[x] = out;
+    }
+}
+
 }  // namespace
 
 bool BlendsLikeSdl(Uint32 format, SDL_Color tint) {
@@ -91,6 +138,12 @@ void BlendPremultiplied(const SDL_Surface& src, int srcX, int srcY, SDL_Surface&
                         const SDL_Rect& dstRect) {
     for (int y = 0; y < dstRect.h; ++y)
         BlendRow(Row(src, srcY + y) + srcX, Row(dst, dstRect.y + y) + dstRect.x, dstRect.w);
+}
+
+void BlendStraight(const SDL_Surface& src, int srcX, int srcY, SDL_Surface& dst,
+                   const SDL_Rect& dstRect) {
+    for (int y = 0; y < dstRect.h; ++y)
+        BlendStraightRow(Row(src, srcY + y) + srcX, Row(dst, dstRect.y + y) + dstRect.x, dstRect.w);
 }
 
 }  // namespace engine

@@ -1,7 +1,7 @@
-// The software renderer's blended, tinted copy, done by hand where it draws straight into the
-// window: the tint and the premultiplication are worked out once into a cached copy, so each
-// frame is one multiply-add per channel, four pixels at a time; with SDL's own rounding, so the
-// picture is the one SDL draws.
+// The software renderer's blended copies, done by hand where it draws straight into the
+// window: for a tinted one the tint and the premultiplication are worked out once into a
+// cached copy, so each frame is one multiply-add per channel, four pixels at a time; with
+// SDL's own rounding for each kind, so the picture is the one SDL draws.
 #pragma once
 #include <SDL.h>
 
@@ -18,5 +18,11 @@ void PremultiplyTinted(SDL_Surface& argb, SDL_Color tint);
 // `srcX`, `srcY`: the copy's texel at the rectangle's top-left corner, which lies inside both.
 void BlendPremultiplied(const SDL_Surface& src, int srcX, int srcY, SDL_Surface& dst,
                         const SDL_Rect& dstRect);
+
+// SDL's untinted blend of ARGB8888 texels with straight alpha onto 0xXXRRGGBB pixels, its
+// rounding included: clear texels leave the pixel, opaque ones replace it, the others give
+// s * a / 256 + d * (255 - a) / 256 per channel, each rounded down.
+void BlendStraight(const SDL_Surface& src, int srcX, int srcY, SDL_Surface& dst,
+                   const SDL_Rect& dstRect);
 
 }  // namespace engine

@@ -88,3 +88,32 @@ INSTANTIATE_TEST_SUITE_P(TextureFormats, SdlTintedBlend,
                          ::testing::Values(SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_ABGR8888,
                                            SDL_PIXELFORMAT_RGB888));
 #endif
+
+#if GLIMWISE_HAVE_SDL
+// Untinted ARGB texels blended by hand: SDL's own pixels for every colour, alpha and every
+// second background value.
+TEST(SdlStraightBlend, MatchesSdlsBlendedCopy) {
+    Surfaces s;
+    ASSERT_TRUE(s.texels && s.bySdl && s.byHand) << SDL_GetError();
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 256; ++x)
+            At(s.texels, x, y) = (static_cast<Uint32>(y) << 24) | (static_cast<Uint32>(x) << 16) |
+                                 (static_cast<Uint32>(255 - x) << 8) |
+                                 static_cast<Uint32>(x ^ 0x5A);
+    SDL_SetSurfaceBlendMode(s.texels, SDL_BLENDMODE_BLEND);
+    for (int d = 0; d < 256; d += 2) {
+        const Uint32 background = (static_cast<Uint32>(d) << 16) |
+                                  (static_cast<Uint32>(255 - d) << 8) |
+                                  static_cast<Uint32>((d * 7) & 255);
+        SDL_FillRect(s.bySdl, nullptr, background);
+        SDL_FillRect(s.byHand, nullptr, background);
+        SDL_BlitSurface(s.texels, nullptr, s.bySdl, nullptr);
+        BlendStraight(*s.texels, 0, 0, *s.byHand, {0, 0, 255, 256});
+        BlendStraight(*s.texels, 255, 0, *s.byHand, {255, 0, 1, 256});
+        for (int y = 0; y < 256; ++y)
+            for (int x = 0; x < 256; ++x)
+                ASSERT_EQ(At(s.bySdl, x, y) & 0xFFFFFF, At(s.byHand, x, y) & 0xFFFFFF)
+                    << "background " << d << " texel " << x << " alpha " << y;
+    }
+}
+#endif
