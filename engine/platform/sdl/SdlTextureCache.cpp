@@ -40,6 +40,10 @@ SDL_Surface* ToSurface(const PngImage& image) {
 // size before a copy is made (a size that animates is stretched each frame instead).
 constexpr uint64_t kKeepFrames = 120;
 constexpr int kStreakBeforeCopy = 2;
+// Ways of drawing that change every frame (a turn, a fade) would add one key a frame each;
+// and copies stop at a budget, past which SDL draws as it did.
+constexpr int kNewKeysPerFrame = 64;
+constexpr size_t kCopyBudget = size_t{64} << 20;
 
 }  // namespace
 
@@ -65,6 +69,8 @@ void SdlTextureCache::Free(ResizedCopy& copy) {
     if (copy.tinted) SDL_FreeSurface(copy.tinted);
     copy.texture = nullptr;
     copy.tinted = nullptr;
+    m_copyBytes -= copy.bytes;
+    copy.bytes = 0;
 }
 
 SdlTextureCache::ResizedCopy* SdlTextureCache::Use(const SdlTexture& base, const SDL_Rect& texels,
@@ -81,14 +87,22 @@ SdlTextureCache::ResizedCopy* SdlTextureCache::Use(const SdlTexture& base, const
     Uint32 angle = 0;
     static_assert(sizeof(angle) == sizeof(kind.angle));
     std::memcpy(&angle, &kind.angle, sizeof(angle));
-    ResizedCopy& r = m_resized[Key{base.texture, texels.x, texels.y, texels.w, texels.h, w, h, flip,
-                                   kind.format, tint, angle}];
+    const Key key{base.texture, texels.x,    texels.y, texels.w, texels.h, w, h,
+                  flip,         kind.format, tint,     angle};
+    auto it = m_resized.find(key);
+    if (it == m_resized.end()) {
+        if (m_newKeys >= kNewKeysPerFrame) return nullptr;
+        ++m_newKeys;
+        it = m_resized.emplace(key, ResizedCopy{}).first;
+    }
+    ResizedCopy& r = it->second;
     if (r.lastUsed + 1 == m_frame)
         ++r.streak;
     else if (r.lastUsed != m_frame)
         r.streak = 1;
     r.lastUsed = m_frame;
     if (r.texture || r.tinted || r.streak < kStreakBeforeCopy) return &r;
+    if (m_copyBytes + static_cast<size_t>(w) * static_cast<size_t>(h) * 4 > kCopyBudget) return &r;
     if (tinted && kind.angle != 0) {
         const SDL_Color c{static_cast<Uint8>(tint >> 24), static_cast<Uint8>(tint >> 16),
                           static_cast<Uint8>(tint >> 8), static_cast<Uint8>(tint)};
@@ -120,8 +134,11 @@ SdlTextureCache::ResizedCopy* SdlTextureCache::Use(const SdlTexture& base, const
         }
     }
     if (SDL_MUSTLOCK(copy)) SDL_UnlockSurface(copy);
+    const size_t bytes = static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
     if (straight) {
         r.tinted = copy;
+        r.bytes = bytes;
+        m_copyBytes += bytes;
         return &r;
     }
     if (tinted) {
@@ -129,6 +146,8 @@ SdlTextureCache::ResizedCopy* SdlTextureCache::Use(const SdlTexture& base, const
                           static_cast<Uint8>(tint >> 8), static_cast<Uint8>(tint)};
         PremultiplyTinted(*copy, c);
         r.tinted = copy;
+        r.bytes = bytes;
+        m_copyBytes += bytes;
         return &r;
     }
     if (kind.format && kind.format != copy->format->format) {
@@ -146,6 +165,10 @@ SdlTextureCache::ResizedCopy* SdlTextureCache::Use(const SdlTexture& base, const
         r.texture = SDL_CreateTextureFromSurface(m_renderer, copy);
     }
     SDL_FreeSurface(copy);
+    if (r.texture) {
+        r.bytes = bytes;
+        m_copyBytes += bytes;
+    }
     return &r;
 }
 
@@ -215,6 +238,8 @@ void SdlTextureCache::Turn(const SdlTexture& base, const SDL_Rect& texels, const
     }
     out.tinted = pixels;
     out.at = {-marginX, -marginY};
+    out.bytes = static_cast<size_t>(bw) * static_cast<size_t>(bh) * 4;
+    m_copyBytes += out.bytes;
 }
 
 const SDL_Surface* SdlTextureCache::Straight(const SdlTexture& base, const SDL_Rect& texels,
@@ -247,6 +272,7 @@ void SdlTextureCache::EndFrame() {
         }
     }
     ++m_frame;
+    m_newKeys = 0;
 }
 
 void SdlTextureCache::Forget(const SDL_Texture* base) {

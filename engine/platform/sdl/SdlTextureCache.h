@@ -83,13 +83,14 @@ private:
         SDL_Texture* texture = nullptr;
         SDL_Surface* tinted = nullptr;
         SDL_Point at{0, 0};
+        size_t bytes = 0;
         uint64_t lastUsed = 0;
         int streak = 0;  // consecutive frames asked for
     };
     // The entry, counting this frame's use; true once a copy is due or made.
     ResizedCopy* Use(const SdlTexture& base, const SDL_Rect& texels, const SdlCopyKind& kind,
                      Uint32 tint, bool tinted, bool straight = false);
-    static void Free(ResizedCopy& copy);
+    void Free(ResizedCopy& copy);
     void Turn(const SdlTexture& base, const SDL_Rect& texels, const SdlCopyKind& kind,
               SDL_Color tint, ResizedCopy& out);
 
@@ -98,6 +99,8 @@ private:
     std::unordered_map<std::string, SdlTexture> m_textures;  // failed loads keep a null entry
     std::map<Key, ResizedCopy> m_resized;
     uint64_t m_frame = 1;
+    int m_newKeys = 0;       // this frame's
+    size_t m_copyBytes = 0;  // of every copy kept
 };
 
 }  // namespace engine

@@ -114,6 +114,22 @@ TEST_F(SdlTextures, TintedCopiesAreMirroredAsDrawnAndGoWithTheirTexture) {
     EXPECT_EQ(cache.ResizedCount(), 0u);
 }
 
+// Ways of drawing that change every frame (a size tween of many sprites here) add a bounded
+// number of entries a frame, and the entries go once unused.
+TEST_F(SdlTextures, DrawingThatChangesEveryFrameKeepsTheCacheBounded) {
+    SdlTextureCache cache(renderer, true);
+    const SdlTexture* base = cache.Get(Assets::ContentRoot() + "/art/kept.png");
+    ASSERT_TRUE(base);
+    for (int frame = 0; frame < 150; ++frame) {
+        for (int i = 0; i < 500; ++i) cache.Resized(*base, 0, 0, 8, 8, 9 + i, 9 + frame);
+        EXPECT_LE(cache.ResizedCount(), 64u * 122u);  // kept 121 frames after their last use
+        cache.EndFrame();
+    }
+    EXPECT_GT(cache.ResizedCount(), 0u);
+    for (int frame = 0; frame < 125; ++frame) cache.EndFrame();
+    EXPECT_EQ(cache.ResizedCount(), 0u);
+}
+
 // A sprite's texture path is the file to open, however the content root was given
 // (`glimwise --content build/content` run from the checkout).
 TEST_F(SdlTextures, SpriteTexturesOpenUnderEveryFormOfContentRoot) {
