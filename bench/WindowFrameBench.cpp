@@ -12,9 +12,12 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <vector>
+
+#include <unistd.h>
 
 #include "engine/Engine.h"
 #include "engine/core/Log.h"
@@ -25,6 +28,7 @@
 #include "engine/reflect/TypeRegistry.h"
 #include "engine/scene/Scenes.h"
 #include "engine/storage/Assets.h"
+#include "engine/storage/Files.h"
 #include "engine/ui/Button.h"
 #include "game/GameTypes.h"
 #ifdef GLIMWISE_HAVE_SDL
@@ -40,6 +44,17 @@ bool LoadDemo(benchmark::State& state) {
     Log::SetEcho(false);
     const char* content = std::getenv("GLIMWISE_CONTENT");
     Assets::SetContentRoot(content ? content : GLIMWISE_BUILT_CONTENT);
+    // The settings the demo writes go to a folder of the run's own, not the working folder.
+    static const struct DataFolder {
+        std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                    ("glimwise-window-bench-" + std::to_string(::getpid()));
+        DataFolder() { std::filesystem::create_directories(dir); }
+        ~DataFolder() {
+            std::error_code ignored;
+            std::filesystem::remove_all(dir, ignored);
+        }
+    } data;
+    Files::SetDataDir(data.dir.string());
     InstallEngineSystems();
     game::RegisterGameTypes(TypeRegistry::Get());
     auto list = Scenes::LoadSceneList();
