@@ -36,7 +36,10 @@ public:
     bool Bool() const;
     int64_t Int() const;
     double Double() const;
-    const std::string& String() const;
+    std::string_view String() const;
+    // A whole number above INT64_MAX that fits 64 bits unsigned (Kind() says Float): its exact
+    // value, for code that writes it back out as it was.
+    bool BigUnsigned(uint64_t& value) const;
 
     // Elements of an array or members of an object; 0 for anything else.
     size_t Size() const;
@@ -47,7 +50,7 @@ public:
     DataValue Find(std::string_view key) const;
     bool Contains(std::string_view key) const { return !Find(key).IsMissing(); }
     // for (auto [key, value] : v.Members()): an object's members, in the order the format
-    // keeps them (JSON: by key); none for anything else.
+    // keeps them (JSON: by key, the last of a repeated key); none for anything else.
     DataMembers Members() const;
     // The same for every view of one value of one document, while the document lives.
     const void* Identity() const { return m_node; }
@@ -70,7 +73,8 @@ public:
     virtual bool Bool(const void* node) const = 0;
     virtual int64_t Int(const void* node) const = 0;
     virtual double Double(const void* node) const = 0;
-    virtual const std::string& String(const void* node) const = 0;
+    virtual std::string_view String(const void* node) const = 0;
+    virtual bool BigUnsigned(const void* node, uint64_t& value) const = 0;
     virtual size_t Size(const void* node) const = 0;
     virtual const void* Element(const void* node, size_t index) const = 0;
     virtual const void* Member(const void* node, std::string_view key) const = 0;
@@ -79,7 +83,7 @@ public:
     virtual void MemberBegin(const void* node, Cursor& cursor) const = 0;
     virtual bool MemberAtEnd(const void* node, const Cursor& cursor) const = 0;
     virtual void MemberNext(Cursor& cursor) const = 0;
-    virtual const std::string& MemberKey(const Cursor& cursor) const = 0;
+    virtual std::string_view MemberKey(const Cursor& cursor) const = 0;
     virtual const void* MemberValue(const Cursor& cursor) const = 0;
 
 protected:
@@ -87,7 +91,7 @@ protected:
 };
 
 struct DataMember {
-    const std::string& key;
+    std::string_view key;
     DataValue value;
 };
 
@@ -137,8 +141,11 @@ inline int64_t DataValue::Int() const {
 inline double DataValue::Double() const {
     return m_format->Double(m_node);
 }
-inline const std::string& DataValue::String() const {
+inline std::string_view DataValue::String() const {
     return m_format->String(m_node);
+}
+inline bool DataValue::BigUnsigned(uint64_t& value) const {
+    return m_node && m_format->BigUnsigned(m_node, value);
 }
 inline size_t DataValue::Size() const {
     return m_node ? m_format->Size(m_node) : 0;

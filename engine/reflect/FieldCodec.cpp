@@ -188,7 +188,7 @@ Result<void> FieldCodec<Rect>::Read(DataValue j, Rect& v, LoadContext& ctx) {
 
 Result<void> FieldCodec<Color>::Read(DataValue j, Color& v, LoadContext& ctx) {
     if (j.IsString()) {
-        const std::string& s = j.String();
+        const std::string s(j.String());
         unsigned r = 0, g = 0, b = 0, a = 255;
         bool ok =
             (s.size() == 7 && std::sscanf(s.c_str(), "#%02x%02x%02x", &r, &g, &b) == 3) ||
@@ -243,10 +243,10 @@ Result<SceneObject*> ReadObjectRef(DataValue j, LoadContext& ctx, std::string* c
                         KindName(j));
     for (auto [key, value] : j.Members())
         if (key != "ref" && key != "component")
-            return ctx.Fail("unknown key '" + key + "' in a reference");
-    const std::string& id = ref.String();
+            return ctx.Fail("unknown key '" + std::string(key) + "' in a reference");
+    std::string_view id = ref.String();
     SceneObject* o = ctx.ResolveObject(id);
-    if (!o) return ctx.Fail("dangling reference to object id '" + id + "'");
+    if (!o) return ctx.Fail("dangling reference to object id '" + std::string(id) + "'");
     if (componentType) {
         componentType->clear();
         if (DataValue c = j.Find("component"); !c.IsMissing()) {
@@ -302,7 +302,7 @@ Result<void> ReadRecord(DataValue j, void* object, const TypeInfo& info, LoadCon
     for (auto [key, value] : j.Members()) {
         PathScope scope(ctx, key);
         const FieldInfo* field = info.FindField(key);
-        if (!field) return ctx.Fail("unknown field '" + key + "' of " + info.name);
+        if (!field) return ctx.Fail("unknown field '" + std::string(key) + "' of " + info.name);
         auto r = field->read(object, value, ctx);
         if (!r) return r;
     }

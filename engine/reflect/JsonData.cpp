@@ -56,8 +56,15 @@ public:
     bool Bool(const void* node) const override { return J(node).get<bool>(); }
     int64_t Int(const void* node) const override { return J(node).get<int64_t>(); }
     double Double(const void* node) const override { return J(node).get<double>(); }
-    const std::string& String(const void* node) const override {
+    std::string_view String(const void* node) const override {
         return J(node).get_ref<const std::string&>();
+    }
+    bool BigUnsigned(const void* node, uint64_t& value) const override {
+        const Json& j = J(node);
+        if (!j.is_number_unsigned() || j.get<uint64_t>() <= static_cast<uint64_t>(INT64_MAX))
+            return false;
+        value = j.get<uint64_t>();
+        return true;
     }
     size_t Size(const void* node) const override {
         const Json& j = J(node);
@@ -80,104 +87,44 @@ public:
         return It(cursor) == J(node).get_ref<const Json::object_t&>().end();
     }
     void MemberNext(Cursor& cursor) const override { ++It(cursor); }
-    const std::string& MemberKey(const Cursor& cursor) const override { return It(cursor)->first; }
+    std::string_view MemberKey(const Cursor& cursor) const override { return It(cursor)->first; }
     const void* MemberValue(const Cursor& cursor) const override { return &It(cursor)->second; }
 };
 
 const JsonFormat kJsonFormat;
 
-// Follows a parse to the place where it fails, for the JSON path of the error: only run on
-// text that did not parse, so a good file is read once.
-class PathAtError final : public nlohmann::json_sax<Json> {
-public:
-    std::string path;
-
-    bool null() override { return Value(); }
-    bool boolean(bool) override { return Value(); }
-    bool number_integer(number_integer_t) override { return Value(); }
-    bool number_unsigned(number_unsigned_t) override { return Value(); }
-    bool number_float(number_float_t, const string_t&) override { return Value(); }
-    bool string(string_t&) override { return Value(); }
-    bool binary(binary_t&) override { return Value(); }
-    bool start_object(std::size_t) override { return Open(false); }
-    bool key(string_t& key) override {
-        m_open.back().key = key;
-        return true;
-    }
-    bool end_object() override { return Close(); }
-    bool start_array(std::size_t) override { return Open(true); }
-    bool end_array() override { return Close(); }
-    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
-        path = "$";
-        for (const Level& level : m_open)
-            if (level.isArray)
-                path += "[" + std::to_string(level.index) + "]";
-            else if (!level.key.empty())
-                path += "." + level.key;
-        return false;
-    }
-
-private:
-    struct Level {
-        bool isArray = false;
-        size_t index = 0;
-        std::string key;  // the member being read; empty between members
-    };
-    // A value is done: the next one is the next element, or waits for its key.
-    bool Value() {
-        if (m_open.empty()) return true;
-        if (m_open.back().isArray)
-            ++m_open.back().index;
-        else
-            m_open.back().key.clear();
-        return true;
-    }
-    bool Open(bool isArray) {
-        m_open.push_back({isArray, 0, {}});
-        return true;
-    }
-    bool Close() {
-        m_open.pop_back();
-        return Value();
-    }
-    std::vector<Level> m_open;
-};
-
-std::string PathOfParseError(std::string_view text) {
-    PathAtError sax;
-    try {
-        Json::sax_parse(text.begin(), text.end(), &sax);
-    } catch (const Json::exception&) {
-    }
-    return sax.path.empty() ? "$" : sax.path;
-}
-
 }  // namespace
-
-struct DataDocument::Storage {
-    Json json;
-};
 
 DataValue JsonValue(const Json& json) {
     return DataValue(&json, &kJsonFormat);
 }
 
-const Json& JsonOf(const DataDocument& document) {
-    static const Json none;
-    return document.Contents() ? document.Contents()->json : none;
-}
-
-Result<DataDocument> DataDocument::ParseJson(std::string_view text) {
-    auto storage = std::make_shared<Storage>();
-    try {
-        storage->json = Json::parse(text.begin(), text.end());
-    } catch (const Json::exception& e) {  // out-of-range numbers (1e400) too, not only syntax
-        return MakeError("at " + PathOfParseError(text) + ": " + e.what());
+Json ToJson(DataValue value) {
+    switch (value.Kind()) {
+        case DataKind::Bool:
+            return value.Bool();
+        case DataKind::Int:
+            return value.Int();
+        case DataKind::Float: {
+            uint64_t u = 0;
+            if (value.BigUnsigned(u)) return u;
+            return value.Double();
+        }
+        case DataKind::String:
+            return std::string(value.String());
+        case DataKind::Array: {
+            Json out = Json::array();
+            for (size_t i = 0; i < value.Size(); ++i) out.push_back(ToJson(value[i]));
+            return out;
+        }
+        case DataKind::Object: {
+            Json out = Json::object();
+            for (auto [key, member] : value.Members()) out[std::string(key)] = ToJson(member);
+            return out;
+        }
+        default:
+            return nullptr;
     }
-    DataDocument doc;
-    doc.m_root = JsonValue(storage->json);
-    doc.m_storage = std::move(storage);
-    return doc;
 }
 
 namespace detail {

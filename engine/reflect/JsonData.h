@@ -17,8 +17,9 @@ using Json = nlohmann::json;
 // A view of `json`, valid while `json` lives.
 DataValue JsonValue(const Json& json);
 
-// The JSON that DataDocument::ParseJson read (null for an empty document).
-const Json& JsonOf(const DataDocument& document);
+// A copy of any view as the library's JSON, for code that edits or writes it (an integer
+// above INT64_MAX stays unsigned, as the library reads it).
+Json ToJson(DataValue value);
 
 namespace detail {
 // "a string", "an integer", ... as detail::KindName says for the same value.

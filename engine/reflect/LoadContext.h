@@ -3,6 +3,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Result.h"
@@ -17,7 +18,7 @@ public:
     virtual ~LoadContext() = default;
 
     // The object with scene id `id` in the file being loaded; nullptr when none.
-    virtual SceneObject* ResolveObject(const std::string& id) = 0;
+    virtual SceneObject* ResolveObject(std::string_view id) = 0;
     // "content/scenes/Stage1.json, object 'key'"
     virtual std::string Where() const = 0;
     // Where a reader may keep what it built from `value` for the next read of the same value
@@ -44,7 +45,7 @@ private:
 class PlainLoadContext final : public LoadContext {
 public:
     explicit PlainLoadContext(std::string where) : m_where(std::move(where)) {}
-    SceneObject* ResolveObject(const std::string&) override { return nullptr; }
+    SceneObject* ResolveObject(std::string_view) override { return nullptr; }
     std::string Where() const override { return m_where; }
 
 private:
@@ -55,6 +56,8 @@ private:
 class PathScope {
 public:
     PathScope(LoadContext& ctx, std::string part) : m_ctx(ctx) { ctx.PushPath(std::move(part)); }
+    PathScope(LoadContext& ctx, std::string_view part) : PathScope(ctx, std::string(part)) {}
+    PathScope(LoadContext& ctx, const char* part) : PathScope(ctx, std::string(part)) {}
     ~PathScope() { m_ctx.PopPath(); }
     PathScope(const PathScope&) = delete;
     PathScope& operator=(const PathScope&) = delete;

@@ -66,13 +66,13 @@ Result<BoundCall> BindCall(DataValue entry, LoadContext& ctx) {
     if (!entry.IsObject()) return ctx.Fail("expected a call {\"target\", \"method\"}");
     for (auto [key, value] : entry.Members())
         if (key != "target" && key != "method" && key != "arg")
-            return ctx.Fail("unknown key '" + key + "' in a call");
+            return ctx.Fail("unknown key '" + std::string(key) + "' in a call");
     DataValue methodValue = entry.Find("method");
     if (!methodValue.IsString()) {
         PathScope scope(ctx, "method");
         return ctx.Fail("expected a method name");
     }
-    std::string methodName = methodValue.String();
+    std::string methodName(methodValue.String());
     std::string componentType;
     Result<SceneObject*> target = static_cast<SceneObject*>(nullptr);
     {
@@ -203,7 +203,7 @@ void TypeRegistry::AddInfo(TypeInfo info) {
     m_byName[name] = std::move(info);
 }
 
-const TypeInfo* TypeRegistry::Find(const std::string& name) const {
+const TypeInfo* TypeRegistry::Find(std::string_view name) const {
     auto it = m_byName.find(name);
     return it == m_byName.end() ? nullptr : &it->second;
 }

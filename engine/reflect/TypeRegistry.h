@@ -40,12 +40,12 @@ public:
         AddInfo(std::move(info));
     }
 
-    const TypeInfo* Find(const std::string& name) const;
+    const TypeInfo* Find(std::string_view name) const;
     const TypeInfo* Find(std::type_index type) const;
     const TypeInfo* FindFor(const Component& component) const;
     // Built-in methods of scene objects themselves ("SetActive").
     const TypeInfo& SceneObjectInfo() const;
-    bool Contains(const std::string& name) const { return Find(name) != nullptr; }
+    bool Contains(std::string_view name) const { return Find(name) != nullptr; }
     std::vector<std::string> Names() const;
 
     // Calls a registered method on a component; false (and a log line) when it has none.
@@ -73,7 +73,7 @@ private:
     TypeRegistry();
     void AddInfo(TypeInfo info);
 
-    std::map<std::string, TypeInfo> m_byName;
+    std::map<std::string, TypeInfo, std::less<>> m_byName;
     std::unordered_map<std::type_index, std::string> m_nameByType;
     TypeInfo m_sceneObjectInfo;
     CoreDirectory m_coreDirectory{*this};

@@ -203,7 +203,7 @@ Result<void> FieldCodec<AnimationTrack>::Read(DataValue j, AnimationTrack& v, Lo
         }
     if (!known) {
         PathScope scope(ctx, "property");
-        return ctx.Fail("unknown property '" + prop.String() + "'");
+        return ctx.Fail("unknown property '" + std::string(prop.String()) + "'");
     }
     for (auto [key, value] : j.Members()) {
         PathScope scope(ctx, key);
@@ -237,7 +237,7 @@ Result<void> FieldCodec<AnimationTrack>::Read(DataValue j, AnimationTrack& v, Lo
                     } else if (field == "ease") {
                         r = FieldCodec<Ease>::Read(fieldValue, animationKey.ease, ctx);
                     } else {
-                        return ctx.Fail("unknown field '" + field + "' of a key");
+                        return ctx.Fail("unknown field '" + std::string(field) + "' of a key");
                     }
                     if (!r) return r;
                 }
@@ -255,13 +255,13 @@ Result<void> FieldCodec<AnimationTrack>::Read(DataValue j, AnimationTrack& v, Lo
                               : (track.property == AnimatedProperty::AnchoredPosition ? 2 : 3);
             size_t least = most == 3 ? 2 : most;
             if (track.curves.size() < least || track.curves.size() > most)
-                return ctx.Fail("a " + prop.String() + " track takes " +
+                return ctx.Fail("a " + std::string(prop.String()) + " track takes " +
                                 (least == most
                                      ? std::to_string(most)
                                      : std::to_string(least) + " or " + std::to_string(most)) +
                                 " curves, one per component");
         } else {
-            return ctx.Fail("unknown field '" + key + "' of a track");
+            return ctx.Fail("unknown field '" + std::string(key) + "' of a track");
         }
     }
     if (track.keys.empty() == track.curves.empty())
@@ -292,11 +292,11 @@ Result<void> FieldCodec<AnimationEvent>::Read(DataValue j, AnimationEvent& v, Lo
             else if (value.IsNumber())
                 event.arg = static_cast<float>(value.Double());
             else if (value.IsString())
-                event.arg = value.String();
+                event.arg = std::string(value.String());
             else if (!value.IsNull())
                 return ctx.Fail("expected a boolean, number or string argument");
         } else {
-            return ctx.Fail("unknown field '" + key + "' of an event");
+            return ctx.Fail("unknown field '" + std::string(key) + "' of an event");
         }
         if (!r) return r;
     }
@@ -324,7 +324,7 @@ Result<void> FieldCodec<AnimationState>::Read(DataValue j, AnimationState& v, Lo
         else if (key == "events")
             r = FieldCodec<std::vector<AnimationEvent>>::Read(value, state.events, ctx);
         else
-            return ctx.Fail("unknown field '" + key + "' of a state");
+            return ctx.Fail("unknown field '" + std::string(key) + "' of a state");
         if (!r) return r;
     }
     if (state.name.empty()) return ctx.Fail("a state needs a name");

@@ -79,15 +79,15 @@ Result<std::shared_ptr<Material>> Material::Parse(const std::string& text,
                 float parts[4] = {0, 0, 0, 0};
                 for (size_t i = 0; i < v.Size(); ++i) parts[i] = static_cast<float>(v[i].Double());
                 value = {parts[0], parts[1], parts[2], parts[3]};
-            } else if (!(v.IsString() && ParseHexColor(v.String(), value))) {
-                return fail("params." + key,
+            } else if (!(v.IsString() && ParseHexColor(std::string(v.String()), value))) {
+                return fail("params." + std::string(key),
                             "expected a number, [x, y(, z, w)] or a \"#RRGGBB(AA)\" colour");
             }
-            material->m_params[key] = value;
+            material->m_params[std::string(key)] = value;
         }
     }
     for (auto [key, value] : j.Members())
-        if (key != "shader" && key != "params") return fail(key, "unknown field");
+        if (key != "shader" && key != "params") return fail(std::string(key), "unknown field");
     return material;
 }
 

@@ -94,7 +94,7 @@ Result<std::shared_ptr<Sprite>> Sprite::LoadAsset(const std::string& fullPath) {
     };
     if (!j.Find("texture").IsString())
         return fail("texture", "expected the texture's content path (a string)");
-    auto texture = Assets::Resolve(j.Find("texture").String());
+    auto texture = Assets::Resolve(std::string(j.Find("texture").String()));
     if (!texture) return fail("texture", texture.ErrorText());
     auto size = ReadPngSize(texture.Value());
     if (!size) return fail("texture", size.ErrorText());
@@ -121,7 +121,7 @@ Result<std::shared_ptr<Sprite>> Sprite::LoadAsset(const std::string& fullPath) {
         return fail("pivot", "expected [x, y], normalised within the rect");
     for (auto [key, value] : j.Members())
         if (key != "texture" && key != "rect" && key != "pixelsPerUnit" && key != "pivot")
-            return fail(key, "unknown field");
+            return fail(std::string(key), "unknown field");
     return std::make_shared<Sprite>(texture.Value(), texSize, rect, ppu, pivot);
 }
 

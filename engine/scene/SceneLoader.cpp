@@ -2,10 +2,8 @@
 
 #include <algorithm>
 #include <array>
-#include <unordered_set>
 
 #include "engine/core/World.h"
-#include "engine/reflect/JsonData.h"
 #include "engine/reflect/TypeRegistry.h"
 #include "engine/scene/SceneTemplate.h"
 #include "engine/storage/Assets.h"
@@ -14,16 +12,45 @@ namespace engine {
 
 namespace {
 
-using IdMap = std::unordered_map<std::string, SceneObject*>;
-
 std::string ObjectLabel(const std::string& id, size_t index) {
     return id.empty() ? "object #" + std::to_string(index) : "object '" + id + "'";
+}
+
+std::string Quoted(std::string_view s) {
+    return "'" + std::string(s) + "'";
+}
+
+// The objects one build of a file made, with the instances of the templates it holds, so that
+// "inst/local" ids resolve by walking down instead of copying every inner id up a level.
+struct Scope {
+    const SceneFile* file = nullptr;
+    std::vector<SceneObject*> objects;
+    std::vector<std::unique_ptr<Scope>> instances;  // by entry; null for a plain object
+
+    SceneObject* Resolve(std::string_view id) const {
+        size_t slash = id.find('/');
+        auto it = file->byId.find(id.substr(0, slash));
+        if (it == file->byId.end()) return nullptr;
+        if (slash == std::string_view::npos) return objects[it->second];
+        const Scope* inner = instances[it->second].get();
+        return inner ? inner->Resolve(id.substr(slash + 1)) : nullptr;
+    }
+};
+
+// Whether an instance of `file` makes `id` visible (a local id or "inner/local").
+bool HasId(const SceneFile& file, std::string_view id) {
+    size_t slash = id.find('/');
+    auto it = file.byId.find(id.substr(0, slash));
+    if (it == file.byId.end()) return false;
+    if (slash == std::string_view::npos) return true;
+    const auto& tmpl = file.entries[it->second].tmpl;
+    return tmpl && HasId(tmpl->File(), id.substr(slash + 1));
 }
 
 // The message text is made only when something fails: loads build thousands of these.
 class FileContext final : public LoadContext {
 public:
-    const IdMap* ids = nullptr;
+    const Scope* scope = nullptr;
 
     void At(const std::string& file, const std::string* suffix = nullptr,
             const std::string* id = nullptr, size_t index = 0) {
@@ -38,10 +65,8 @@ public:
     std::shared_ptr<const void>* SharedRead(DataValue value, const void* kind) override {
         return sharing ? sharing->sharedReads.Slot(value, kind) : nullptr;
     }
-    SceneObject* ResolveObject(const std::string& id) override {
-        if (!ids) return nullptr;
-        auto it = ids->find(id);
-        return it == ids->end() ? nullptr : it->second;
+    SceneObject* ResolveObject(std::string_view id) override {
+        return scope ? scope->Resolve(id) : nullptr;
     }
     std::string Where() const override {
         std::string w = *m_file;
@@ -57,98 +82,103 @@ private:
     size_t m_index = 0;
 };
 
-bool OneOf(const std::string& key, std::initializer_list<const char*> keys) {
+bool OneOf(std::string_view key, std::initializer_list<const char*> keys) {
     for (const char* k : keys)
         if (key == k) return true;
     return false;
 }
 
-Result<void> UnknownKey(LoadContext& ctx, const std::string& key, const char* expected) {
+Result<void> UnknownKey(LoadContext& ctx, std::string_view key, const char* expected) {
     PathScope scope(ctx, key);
-    return ctx.Fail("unknown key '" + key + "' (expected " + expected + ")");
+    return ctx.Fail("unknown key " + Quoted(key) + " (expected " + expected + ")");
 }
 
-Result<const std::string*> ReadString(const Json& j, const std::string& key, LoadContext& ctx) {
+Result<std::string_view> ReadString(DataValue j, std::string_view key, LoadContext& ctx) {
     PathScope scope(ctx, key);
-    if (!j.is_string())
-        return ctx.Fail(std::string("expected a string, found ") + detail::JsonTypeName(j));
-    return &j.get_ref<const std::string&>();
+    if (!j.IsString())
+        return ctx.Fail(std::string("expected a string, found ") + detail::KindName(j));
+    return j.String();
 }
 
-Result<bool> ReadBool(const Json& j, const std::string& key, LoadContext& ctx) {
+Result<bool> ReadBool(DataValue j, std::string_view key, LoadContext& ctx) {
     PathScope scope(ctx, key);
-    if (!j.is_boolean())
-        return ctx.Fail(std::string("expected true or false, found ") + detail::JsonTypeName(j));
-    return j.get<bool>();
+    if (!j.IsBool())
+        return ctx.Fail(std::string("expected true or false, found ") + detail::KindName(j));
+    return j.Bool();
 }
 
-// Reads the given keys of a "transform" block; with a null target it only checks them.
-Result<void> ApplyTransform(const Json& t, engine::Transform* target, LoadContext& ctx) {
+// Reads the keys of a "transform" block into `pose`.
+Result<void> ReadTransform(DataValue t, SceneFile::Pose& pose, LoadContext& ctx) {
     PathScope scope(ctx, "transform");
-    if (!t.is_object())
-        return ctx.Fail(std::string("expected an object, found ") + detail::JsonTypeName(t));
-    for (auto it = t.begin(); it != t.end(); ++it) {
-        const std::string& key = it.key();
+    if (!t.IsObject())
+        return ctx.Fail(std::string("expected an object, found ") + detail::KindName(t));
+    for (auto [key, value] : t.Members()) {
         PathScope inner(ctx, key);
         if (key == "position") {
-            Vector3 p;
-            auto r = FieldCodec<Vector3>::Read(JsonValue(it.value()), p, ctx);
+            auto r = FieldCodec<Vector3>::Read(value, pose.position, ctx);
             if (!r) return r;
-            if (target) target->SetLocalPosition(p);
+            pose.hasPosition = true;
         } else if (key == "rotation") {
-            Quaternion q;
-            auto r = FieldCodec<Quaternion>::Read(JsonValue(it.value()), q, ctx);
+            auto r = FieldCodec<Quaternion>::Read(value, pose.rotation, ctx);
             if (!r) return r;
-            if (target) target->SetLocalRotation(q);
+            pose.hasRotation = true;
         } else if (key == "scale") {
             float f[3] = {1, 1, 1};
-            auto r = ReadFloats(JsonValue(it.value()), f, 2, 3, ctx);
+            auto r = ReadFloats(value, f, 2, 3, ctx);
             if (!r) return r;
-            if (target) target->SetLocalScale({f[0], f[1], f[2]});
+            pose.scale = {f[0], f[1], f[2]};
+            pose.hasScale = true;
         } else {
-            return ctx.Fail("unknown key '" + key + "' (expected position, rotation or scale)");
+            return ctx.Fail("unknown key " + Quoted(key) +
+                            " (expected position, rotation or scale)");
         }
     }
     return {};
 }
 
-Result<const TypeInfo*> ComponentType(const Json& typeName, LoadContext& ctx) {
+void ApplyPose(const SceneFile::Pose& pose, engine::Transform& target) {
+    if (pose.hasPosition) target.SetLocalPosition(pose.position);
+    if (pose.hasRotation) target.SetLocalRotation(pose.rotation);
+    if (pose.hasScale) target.SetLocalScale(pose.scale);
+}
+
+Result<const TypeInfo*> ComponentType(DataValue typeName, LoadContext& ctx) {
     PathScope scope(ctx, "type");
-    if (!typeName.is_string()) return ctx.Fail("expected a component type name");
-    const std::string& name = typeName.get_ref<const std::string&>();
+    if (!typeName.IsString()) return ctx.Fail("expected a component type name");
+    std::string_view name = typeName.String();
     if (name == "Transform")
         return ctx.Fail("every object has its Transform; set it with the \"transform\" key");
     const TypeInfo* info = TypeRegistry::Get().Find(name);
     if (!info || !info->isComponent || !info->create)
-        return ctx.Fail("unknown component type '" + name + "'");
+        return ctx.Fail("unknown component type " + Quoted(name));
     return info;
 }
 
-Result<void> CheckFieldNames(const Json& fields, const TypeInfo& info, LoadContext& ctx) {
-    for (auto it = fields.begin(); it != fields.end(); ++it) {
-        if (!info.FindField(it.key())) {
-            PathScope scope(ctx, it.key());
-            return ctx.Fail("unknown field '" + it.key() + "' of " + info.name);
+Result<void> CheckFieldNames(DataValue fields, const TypeInfo& info, LoadContext& ctx) {
+    for (auto [key, value] : fields.Members()) {
+        if (!info.FindField(key)) {
+            PathScope scope(ctx, key);
+            return ctx.Fail("unknown field " + Quoted(key) + " of " + info.name);
         }
     }
     return {};
 }
 
-Result<SceneFile::Component> CheckComponent(const Json& c, size_t index, LoadContext& ctx) {
-    if (!c.is_object())
-        return ctx.Fail(std::string("expected a component object, found ") +
-                        detail::JsonTypeName(c));
-    if (!c.contains("type")) return ctx.Fail("a component needs a \"type\"");
-    auto info = ComponentType(c["type"], ctx);
+Result<SceneFile::Component> CheckComponent(DataValue c, size_t index, LoadContext& ctx) {
+    if (!c.IsObject())
+        return ctx.Fail(std::string("expected a component object, found ") + detail::KindName(c));
+    DataValue type = c.Find("type");
+    if (type.IsMissing()) return ctx.Fail("a component needs a \"type\"");
+    auto info = ComponentType(type, ctx);
     if (!info) return info.TakeError();
     SceneFile::Component out;
     out.type = info.Value();
     out.index = index;
-    for (auto it = c.begin(); it != c.end(); ++it) {
-        const std::string& key = it.key();
+    out.fields.reserve(c.Size());
+    for (auto [key, value] : c.Members()) {
         if (key == "type") continue;
         if (key == "enabled") {
-            auto b = ReadBool(it.value(), key, ctx);
+            auto b = ReadBool(value, key, ctx);
             if (!b) return b.TakeError();
             out.enabled = b.Value();
             continue;
@@ -156,51 +186,39 @@ Result<SceneFile::Component> CheckComponent(const Json& c, size_t index, LoadCon
         const FieldInfo* field = out.type->FindField(key);
         if (!field) {
             PathScope scope(ctx, key);
-            return ctx.Fail("unknown field '" + key + "' of " + out.type->name);
+            return ctx.Fail("unknown field " + Quoted(key) + " of " + out.type->name);
         }
-        out.fields.emplace_back(field, JsonValue(it.value()));
+        out.fields.emplace_back(field, value);
     }
     return out;
 }
 
-// Every id an instance of `file` makes visible: local ids and "inner/local" ones.
-void CollectIds(const SceneFile& file, const std::string& prefix,
-                std::unordered_set<std::string>& out) {
-    for (auto& e : file.entries) {
-        if (e.id.empty()) continue;
-        out.insert(prefix + e.id);
-        if (e.tmpl) CollectIds(e.tmpl->File(), prefix + e.id + "/", out);
-    }
-}
-
-Result<void> CheckOverrides(const Json& overrides, const SceneTemplate& tmpl, LoadContext& ctx) {
+Result<void> CheckOverrides(DataValue overrides, const SceneTemplate& tmpl, LoadContext& ctx) {
     PathScope scope(ctx, "overrides");
-    if (!overrides.is_object()) return ctx.Fail("expected an object keyed by template object id");
-    std::unordered_set<std::string> ids;
-    CollectIds(tmpl.File(), "", ids);
-    for (auto it = overrides.begin(); it != overrides.end(); ++it) {
-        PathScope target(ctx, it.key());
-        if (!ids.count(it.key()))
-            return ctx.Fail("template " + tmpl.Path() + " has no object id '" + it.key() + "'");
-        if (!it.value().is_object()) return ctx.Fail("expected an object");
-        for (auto kv = it.value().begin(); kv != it.value().end(); ++kv) {
-            const std::string& key = kv.key();
+    if (!overrides.IsObject()) return ctx.Fail("expected an object keyed by template object id");
+    for (auto [id, block] : overrides.Members()) {
+        PathScope target(ctx, id);
+        if (!HasId(tmpl.File(), id))
+            return ctx.Fail("template " + tmpl.Path() + " has no object id " + Quoted(id));
+        if (!block.IsObject()) return ctx.Fail("expected an object");
+        for (auto [key, value] : block.Members()) {
             if (key == "name" || key == "tag") {
-                auto s = ReadString(kv.value(), key, ctx);
+                auto s = ReadString(value, key, ctx);
                 if (!s) return s.TakeError();
             } else if (key == "active") {
-                auto b = ReadBool(kv.value(), key, ctx);
+                auto b = ReadBool(value, key, ctx);
                 if (!b) return b.TakeError();
             } else if (key == "transform") {
-                auto r = ApplyTransform(kv.value(), nullptr, ctx);
+                SceneFile::Pose pose;
+                auto r = ReadTransform(value, pose, ctx);
                 if (!r) return r;
             } else {
                 PathScope comp(ctx, key);
                 const TypeInfo* info = TypeRegistry::Get().Find(key);
                 if (!info || !info->isComponent || key == "Transform")
-                    return ctx.Fail("unknown component type '" + key + "'");
-                if (!kv.value().is_object()) return ctx.Fail("expected an object of fields");
-                auto r = CheckFieldNames(kv.value(), *info, ctx);
+                    return ctx.Fail("unknown component type " + Quoted(key));
+                if (!value.IsObject()) return ctx.Fail("expected an object of fields");
+                auto r = CheckFieldNames(value, *info, ctx);
                 if (!r) return r;
             }
         }
@@ -222,42 +240,39 @@ public:
 
     std::vector<SceneObject*> created;
 
-    // Creates the objects of `file`; `ids` receives its scope (local ids and "inst/local").
-    Result<void> Build(const SceneFile& file, const std::string& suffix, IdMap& ids,
-                       std::vector<SceneObject*>& objects) {
-        const Json& list = JsonOf(file.document)["objects"];
+    // Creates the objects of `file` into `scope`, its instances' objects into theirs.
+    Result<void> Build(const SceneFile& file, const std::string& suffix, Scope& scope) {
         size_t n = file.entries.size();
-        objects.assign(n, nullptr);
-        std::vector<IdMap> instanceIds(n);
+        scope.file = &file;
+        scope.objects.assign(n, nullptr);
+        scope.instances.clear();
+        scope.instances.resize(n);
         std::vector<PendingFields> pending;
         FileContext ctx;
 
         // Objects and components first, so that references can find them.
         for (size_t i = 0; i < n; ++i) {
-            const Json& j = list[i];
             const SceneFile::Entry& e = file.entries[i];
             SceneObject* object = nullptr;
             if (e.tmpl) {
-                std::vector<SceneObject*> inner;
                 std::string innerSuffix = " (instance " + ObjectLabel(e.id, i).substr(7) + " in " +
                                           file.path + suffix + ")";
-                auto r = Build(e.tmpl->File(), innerSuffix, instanceIds[i], inner);
+                auto inner = std::make_unique<Scope>();
+                auto r = Build(e.tmpl->File(), innerSuffix, *inner);
                 if (!r) return r;
-                object = inner[0];
-                if (!e.id.empty())
-                    for (auto& [local, o] : instanceIds[i]) ids[e.id + "/" + local] = o;
+                object = inner->objects[0];
+                scope.instances[i] = std::move(inner);
+                if (!e.name.IsMissing()) object->SetName(std::string(e.name.String()));
             } else {
-                std::string name = j.contains("name") ? j["name"].get<std::string>()
-                                   : e.id.empty()     ? std::string("SceneObject")
-                                                      : e.id;
+                std::string name = !e.name.IsMissing() ? std::string(e.name.String())
+                                   : e.id.empty()      ? std::string("SceneObject")
+                                                       : e.id;
                 object = &World::Get().CreateUnbuilt(std::move(name), m_sceneId);
                 created.push_back(object);
             }
-            objects[i] = object;
-            if (!e.id.empty()) ids[e.id] = object;
-            if (j.contains("name")) object->SetName(j["name"].get<std::string>());
-            if (j.contains("tag")) object->SetTag(j["tag"].get<std::string>());
-            if (j.contains("active")) object->SetActive(j["active"].get<bool>());
+            scope.objects[i] = object;
+            if (!e.tag.IsMissing()) object->SetTag(std::string(e.tag.String()));
+            if (!e.active.IsMissing()) object->SetActive(e.active.Bool());
             for (const SceneFile::Component& plan : e.components) {
                 Component& comp = object->AddComponent(plan.type->create());
                 if (!plan.enabled) comp.SetEnabled(false);
@@ -269,17 +284,13 @@ public:
         for (size_t i = 0; i < n; ++i) {
             const SceneFile::Entry& e = file.entries[i];
             if (e.parent >= 0)
-                objects[i]->Transform().SetParent(&objects[e.parent]->Transform(), false);
-            if (list[i].contains("transform")) {
-                ctx.At(file.path, &suffix, &e.id, i);
-                ScopedPath path(ctx, {"objects", "[" + std::to_string(i) + "]"});
-                auto r = ApplyTransform(list[i]["transform"], &objects[i]->Transform(), ctx);
-                if (!r) return r;
-            }
+                scope.objects[i]->Transform().SetParent(&scope.objects[e.parent]->Transform(),
+                                                        false);
+            if (e.hasTransform) ApplyPose(e.pose, scope.objects[i]->Transform());
         }
 
         // Fields, now that every id of the file resolves.
-        ctx.ids = &ids;
+        ctx.scope = &scope;
         ctx.sharing = &file;  // the plans' values are this file's
         for (auto& p : pending) {
             ctx.At(file.path, &suffix, &file.entries[p.object].id, p.object);
@@ -296,11 +307,11 @@ public:
 
         // Overrides of template instances, resolved against this file's ids.
         for (size_t i = 0; i < n; ++i) {
-            const Json& j = list[i];
-            if (!j.contains("overrides")) continue;
-            ctx.At(file.path, &suffix, &file.entries[i].id, i);
+            const SceneFile::Entry& e = file.entries[i];
+            if (e.overrides.IsMissing()) continue;
+            ctx.At(file.path, &suffix, &e.id, i);
             ScopedPath path(ctx, {"objects", "[" + std::to_string(i) + "]", "overrides"});
-            auto r = ApplyOverrides(j["overrides"], instanceIds[i], ctx);
+            auto r = ApplyOverrides(e.overrides, *scope.instances[i], ctx);
             if (!r) return r;
         }
         return {};
@@ -324,23 +335,24 @@ private:
         int m_count = 0;
     };
 
-    Result<void> ApplyOverrides(const Json& overrides, const IdMap& local, FileContext& ctx) {
-        for (auto it = overrides.begin(); it != overrides.end(); ++it) {
-            PathScope targetPath(ctx, it.key());
-            auto found = local.find(it.key());
-            if (found == local.end()) return ctx.Fail("no template object id '" + it.key() + "'");
-            SceneObject& target = *found->second;
-            for (auto kv = it.value().begin(); kv != it.value().end(); ++kv) {
-                const std::string& key = kv.key();
+    Result<void> ApplyOverrides(DataValue overrides, const Scope& local, FileContext& ctx) {
+        for (auto [id, block] : overrides.Members()) {
+            PathScope targetPath(ctx, id);
+            SceneObject* found = local.Resolve(id);
+            if (!found) return ctx.Fail("no template object id " + Quoted(id));
+            SceneObject& target = *found;
+            for (auto [key, value] : block.Members()) {
                 if (key == "name") {
-                    target.SetName(kv.value().get<std::string>());
+                    target.SetName(std::string(value.String()));
                 } else if (key == "tag") {
-                    target.SetTag(kv.value().get<std::string>());
+                    target.SetTag(std::string(value.String()));
                 } else if (key == "active") {
-                    target.SetActive(kv.value().get<bool>());
+                    target.SetActive(value.Bool());
                 } else if (key == "transform") {
-                    auto r = ApplyTransform(kv.value(), &target.Transform(), ctx);
+                    SceneFile::Pose pose;
+                    auto r = ReadTransform(value, pose, ctx);
                     if (!r) return r;
+                    ApplyPose(pose, target.Transform());
                 } else {
                     PathScope compPath(ctx, key);
                     const TypeInfo* info = TypeRegistry::Get().Find(key);
@@ -351,13 +363,15 @@ private:
                             break;
                         }
                     if (!comp)
-                        return ctx.Fail("template object '" + it.key() + "' has no " + key +
-                                        " component");
-                    for (auto f = kv.value().begin(); f != kv.value().end(); ++f) {
-                        PathScope fieldPath(ctx, f.key());
-                        const FieldInfo* field = info->FindField(f.key());
-                        if (!field) return ctx.Fail("unknown field '" + f.key() + "' of " + key);
-                        auto r = field->read(info->fromComponent(comp), JsonValue(f.value()), ctx);
+                        return ctx.Fail("template object " + Quoted(id) + " has no " +
+                                        std::string(key) + " component");
+                    for (auto [fieldName, fieldValue] : value.Members()) {
+                        PathScope fieldPath(ctx, fieldName);
+                        const FieldInfo* field = info->FindField(fieldName);
+                        if (!field)
+                            return ctx.Fail("unknown field " + Quoted(fieldName) + " of " +
+                                            std::string(key));
+                        auto r = field->read(info->fromComponent(comp), fieldValue, ctx);
                         if (!r) return r;
                     }
                 }
@@ -403,38 +417,41 @@ Result<std::shared_ptr<const SceneFile>> SceneLoader::Check(std::shared_ptr<Scen
     const std::string& path = file->path;
     FileContext ctx;
     ctx.At(path);
-    const Json& root = JsonOf(file->document);
-    if (!root.is_object()) return ctx.Fail("expected an object {\"objects\": [...]}");
-    for (auto it = root.begin(); it != root.end(); ++it)
-        if (it.key() != "objects") {
-            auto r = UnknownKey(ctx, it.key(), "\"objects\"");
+    DataValue root = file->document.Root();
+    if (!root.IsObject()) return ctx.Fail("expected an object {\"objects\": [...]}");
+    for (auto [key, value] : root.Members())
+        if (key != "objects") {
+            auto r = UnknownKey(ctx, key, "\"objects\"");
             return r.TakeError();
         }
-    if (!root.contains("objects") || !root["objects"].is_array()) {
+    DataValue list = root.Find("objects");
+    if (!list.IsArray()) {
         PathScope scope(ctx, "objects");
         return ctx.Fail("expected an array of objects");
     }
-    const Json& list = root["objects"];
-    if (kind == SceneFileKind::Template && list.empty()) {
+    if (kind == SceneFileKind::Template && list.Empty()) {
         PathScope scope(ctx, "objects");
         return ctx.Fail("a template needs at least its root object");
     }
 
-    file->entries.resize(list.size());
-    std::vector<std::string> parents(list.size());
+    const size_t count = list.Size();
+    file->entries.resize(count);
+    file->byId.reserve(count);
+    std::vector<std::string_view> parents(count);
+    std::vector<bool> hasParent(count);
     PathScope objectsPath(ctx, "objects");
-    for (size_t i = 0; i < list.size(); ++i) {
-        const Json& j = list[i];
+    for (size_t i = 0; i < count; ++i) {
+        DataValue j = list[i];
         SceneFile::Entry& e = file->entries[i];
         PathScope index(ctx, "[" + std::to_string(i) + "]");
         static const std::string kNoId;
         ctx.At(path, nullptr, &kNoId, i);
-        if (!j.is_object())
-            return ctx.Fail(std::string("expected an object, found ") + detail::JsonTypeName(j));
-        if (j.contains("id")) {
-            auto id = ReadString(j["id"], "id", ctx);
+        if (!j.IsObject())
+            return ctx.Fail(std::string("expected an object, found ") + detail::KindName(j));
+        if (DataValue idValue = j.Find("id"); !idValue.IsMissing()) {
+            auto id = ReadString(idValue, "id", ctx);
             if (!id) return id.TakeError();
-            e.id = *id.Value();
+            e.id = id.Value();
             PathScope scope(ctx, "id");
             if (e.id.empty()) return ctx.Fail("an id cannot be empty");
             if (e.id.find('/') != std::string::npos)
@@ -443,8 +460,8 @@ Result<std::shared_ptr<const SceneFile>> SceneLoader::Check(std::shared_ptr<Scen
                 return ctx.Fail("duplicate id '" + e.id + "'");
         }
         ctx.At(path, nullptr, &e.id, i);
-        for (auto it = j.begin(); it != j.end(); ++it) {
-            const std::string& key = it.key();
+        DataValue overrides;
+        for (auto [key, value] : j.Members()) {
             if (!OneOf(key, {"id", "name", "tag", "active", "parent", "transform", "components",
                              "template", "overrides"})) {
                 auto r = UnknownKey(ctx, key,
@@ -453,54 +470,62 @@ Result<std::shared_ptr<const SceneFile>> SceneLoader::Check(std::shared_ptr<Scen
                 return r.TakeError();
             }
             if (key == "name" || key == "tag") {
-                auto s = ReadString(it.value(), key, ctx);
+                auto s = ReadString(value, key, ctx);
                 if (!s) return s.TakeError();
+                (key == "name" ? e.name : e.tag) = value;
             } else if (key == "parent") {
-                auto s = ReadString(it.value(), key, ctx);
+                auto s = ReadString(value, key, ctx);
                 if (!s) return s.TakeError();
-                parents[i] = *s.Value();
+                parents[i] = s.Value();
+                hasParent[i] = true;
             } else if (key == "active") {
-                auto b = ReadBool(it.value(), key, ctx);
+                auto b = ReadBool(value, key, ctx);
                 if (!b) return b.TakeError();
+                e.active = value;
             } else if (key == "transform") {
-                auto r = ApplyTransform(it.value(), nullptr, ctx);
+                auto r = ReadTransform(value, e.pose, ctx);
                 if (!r) return r.TakeError();
+                e.hasTransform = true;
             } else if (key == "components") {
                 PathScope scope(ctx, "components");
-                if (!it.value().is_array()) return ctx.Fail("expected an array of components");
-                for (size_t k = 0; k < it.value().size(); ++k) {
+                if (!value.IsArray()) return ctx.Fail("expected an array of components");
+                e.components.reserve(value.Size());
+                for (size_t k = 0; k < value.Size(); ++k) {
                     PathScope comp(ctx, "[" + std::to_string(k) + "]");
-                    auto r = CheckComponent(it.value()[k], k, ctx);
+                    auto r = CheckComponent(value[k], k, ctx);
                     if (!r) return r.TakeError();
                     e.components.push_back(std::move(r.Value()));
                 }
             } else if (key == "template") {
-                auto s = ReadString(it.value(), key, ctx);
+                auto s = ReadString(value, key, ctx);
                 if (!s) return s.TakeError();
-                auto tmpl = Assets::Load<SceneTemplate>(*s.Value());
+                auto tmpl = Assets::Load<SceneTemplate>(std::string(s.Value()));
                 if (!tmpl) {
                     PathScope scope(ctx, "template");
                     return ctx.Fail(tmpl.ErrorText());
                 }
                 e.tmpl = tmpl.Value().Shared();
+            } else if (key == "overrides") {
+                overrides = value;
             }
         }
-        if (j.contains("overrides")) {
+        if (!overrides.IsMissing()) {
             if (!e.tmpl) {
                 PathScope scope(ctx, "overrides");
                 return ctx.Fail("overrides need a \"template\"");
             }
-            auto r = CheckOverrides(j["overrides"], *e.tmpl, ctx);
+            auto r = CheckOverrides(overrides, *e.tmpl, ctx);
             if (!r) return r.TakeError();
+            e.overrides = overrides;
         }
     }
 
     // Parents: same file, no cycles; a template has exactly its first object as the root.
-    for (size_t i = 0; i < list.size(); ++i) {
+    for (size_t i = 0; i < count; ++i) {
         SceneFile::Entry& e = file->entries[i];
         PathScope index(ctx, "[" + std::to_string(i) + "]");
         ctx.At(path, nullptr, &e.id, i);
-        if (parents[i].empty() && !list[i].contains("parent")) {
+        if (!hasParent[i]) {
             if (kind == SceneFileKind::Template && i > 0)
                 return ctx.Fail(
                     "a template has one root, its first object; give this one a "
@@ -512,15 +537,15 @@ Result<std::shared_ptr<const SceneFile>> SceneLoader::Check(std::shared_ptr<Scen
             return ctx.Fail("the root of a template cannot have a parent");
         auto it = file->byId.find(parents[i]);
         if (it == file->byId.end())
-            return ctx.Fail("dangling reference to parent id '" + parents[i] + "'");
+            return ctx.Fail("dangling reference to parent id " + Quoted(parents[i]));
         if (it->second == static_cast<int>(i))
             return ctx.Fail("an object cannot be its own parent");
         e.parent = it->second;
     }
-    for (size_t i = 0; i < list.size(); ++i) {
+    for (size_t i = 0; i < count; ++i) {
         size_t steps = 0;
         for (int p = file->entries[i].parent; p >= 0; p = file->entries[p].parent)
-            if (++steps > list.size()) {
+            if (++steps > count) {
                 PathScope index(ctx, "[" + std::to_string(i) + "]");
                 PathScope scope(ctx, "parent");
                 ctx.At(path, nullptr, &file->entries[i].id, i);
@@ -534,9 +559,8 @@ Result<std::shared_ptr<const SceneFile>> SceneLoader::Check(std::shared_ptr<Scen
 
 Result<std::vector<SceneObject*>> SceneLoader::Instantiate(const SceneFile& file, int sceneId) {
     Builder builder(sceneId);
-    IdMap ids;
-    std::vector<SceneObject*> objects;
-    auto r = builder.Build(file, "", ids, objects);
+    Scope scope;
+    auto r = builder.Build(file, "", scope);
     if (!r) {
         Discard(builder.created);
         return r.TakeError();

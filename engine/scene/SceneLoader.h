@@ -34,10 +34,12 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "engine/core/Math.h"
 #include "engine/core/Result.h"
 #include "engine/reflect/DataDocument.h"
 #include "engine/reflect/DataValue.h"
@@ -58,11 +60,25 @@ struct SceneFile {
         size_t index = 0;                                            // in the object's "components"
         std::vector<std::pair<const FieldInfo*, DataValue>> fields;  // in the object's key order
     };
+    // The "transform" keys given, read once when the file is checked.
+    struct Pose {
+        bool hasPosition = false, hasRotation = false, hasScale = false;
+        Vector3 position;
+        Quaternion rotation;
+        Vector3 scale{1, 1, 1};
+    };
     struct Entry {
         std::string id;  // may be empty
         int parent = -1;
         std::shared_ptr<SceneTemplate> tmpl;
         std::vector<Component> components;
+        DataValue name, tag, active, overrides;  // missing when the object has none
+        bool hasTransform = false;
+        Pose pose;
+    };
+    struct StringHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
     };
     SceneFile() = default;
     SceneFile(const SceneFile&) = delete;  // entries point into the document
@@ -71,7 +87,7 @@ struct SceneFile {
     std::string path;  // content-relative, for messages
     DataDocument document;
     std::vector<Entry> entries;
-    std::unordered_map<std::string, int> byId;
+    std::unordered_map<std::string, int, StringHash, std::equal_to<>> byId;
     mutable SharedReads sharedReads;  // for LoadContext::SharedRead
 };
 

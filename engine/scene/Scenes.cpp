@@ -142,7 +142,7 @@ Result<void> Scenes::LoadSceneList() {
     for (auto [key, value] : j.Members())
         if (key != "scenes") {
             PathScope scope(ctx, key);
-            return ctx.Fail("unknown key '" + key + "'");
+            return ctx.Fail("unknown key '" + std::string(key) + "'");
         }
     PathScope scope(ctx, "scenes");
     DataValue scenes = j.Find("scenes");
@@ -152,7 +152,7 @@ Result<void> Scenes::LoadSceneList() {
     for (size_t i = 0; i < scenes.Size(); ++i) {
         PathScope item(ctx, "[" + std::to_string(i) + "]");
         if (!scenes[i].IsString()) return ctx.Fail("expected a scene name");
-        std::string name = scenes[i].String();
+        std::string name(scenes[i].String());
         if (!IsPlainName(name)) return ctx.Fail("'" + name + "' is not a plain scene name");
         if (!seen.insert(name).second) return ctx.Fail("scene '" + name + "' is listed twice");
         names.push_back(std::move(name));

@@ -44,7 +44,7 @@ Result<std::string> ReadString(DataValue object, const char* name, LoadContext& 
     if (value.IsMissing()) return ctx.Fail("missing; expected a string");
     if (!value.IsString())
         return ctx.Fail(std::string("expected a string, found ") + detail::KindName(value));
-    return value.String();
+    return std::string(value.String());
 }
 
 // "com.example.game": two or more dot-separated parts of letters, digits and "_", each

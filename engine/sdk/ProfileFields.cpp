@@ -94,7 +94,7 @@ Result<void> ProfileFields::Word(const char* name, const std::vector<std::string
             }
     return m_ctx.Fail(
         "expected one of " + list + ", found " +
-        (v.IsString() ? "\"" + v.String().substr(0, 40) + "\"" : std::string(detail::KindName(v))));
+        (v.IsString() ? "\"" + std::string(v.String().substr(0, 40)) + "\"" : std::string(detail::KindName(v))));
 }
 
 }  // namespace engine

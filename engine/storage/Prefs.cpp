@@ -33,7 +33,7 @@ Store& S() {
 Result<std::map<std::string, Value>> ParsePrefs(const std::string& text) {
     auto document = DataDocument::ParseJson(text);
     if (!document) return MakeError("not valid JSON: " + document.ErrorText());
-    const Json& j = JsonOf(document.Value());
+    const Json j = ToJson(document.Value().Root());
     if (!j.is_object()) return MakeError("not a JSON object");
     std::map<std::string, Value> out;
     for (auto it = j.begin(); it != j.end(); ++it) {

@@ -88,7 +88,7 @@ Result<void> FieldCodec<Ease>::Read(DataValue j, Ease& v, LoadContext& ctx) {
     }
     if (j.IsString()) {
         if (ParseEase(j.String(), v)) return {};
-        return ctx.Fail("unknown ease '" + j.String() + "'");
+        return ctx.Fail("unknown ease '" + std::string(j.String()) + "'");
     }
     return ctx.Fail(std::string("expected an ease name or number, found ") + detail::KindName(j));
 }

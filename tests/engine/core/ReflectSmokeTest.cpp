@@ -48,7 +48,7 @@ public:
 };
 struct Ctx : LoadContext {
     SceneObject* obj;
-    SceneObject* ResolveObject(const std::string& id) override { return id == "x" ? obj : nullptr; }
+    SceneObject* ResolveObject(std::string_view id) override { return id == "x" ? obj : nullptr; }
     std::string Where() const override { return "test.json, object 'x'"; }
 };
 }  // namespace
