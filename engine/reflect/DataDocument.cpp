@@ -1,6 +1,7 @@
 #include "engine/reflect/DataDocument.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <clocale>
 #include <cmath>
@@ -31,6 +32,13 @@ struct Node {
     Node() : i(0) {}
 };
 static_assert(sizeof(Node) == 16, "a value is 16 bytes");
+
+// Bytes a string holds as they are: not the quote, the backslash, controls or UTF-8 leads.
+constexpr auto kPlain = [] {
+    std::array<bool, 256> plain{};
+    for (int c = 0x20; c < 0x80; ++c) plain[c] = c != '"' && c != '\\';
+    return plain;
+}();
 
 const Node& N(const void* node) {
     return *static_cast<const Node*>(node);
@@ -161,7 +169,9 @@ public:
     JsonParser(std::string_view text, Storage& out) : m_begin(text.data()), m_out(out) {
         m_p = m_begin;
         m_end = m_begin + text.size();
-        m_out.text.reserve(text.size() / 2);
+        // No string reads longer than its text, so one buffer of the text's size holds them all.
+        m_out.text.resize(text.size());
+        m_text = m_out.text.data();
         m_out.nodes.reserve(text.size() / 16);
         m_stack.reserve(64);
         if (const lconv* lc = std::localeconv(); lc && lc->decimal_point && *lc->decimal_point)
@@ -169,7 +179,8 @@ public:
     }
 
     Result<void> Parse() {
-        if (static_cast<uint64_t>(m_end - m_begin) >= UINT32_MAX) return Fail("the text is too long");
+        if (static_cast<uint64_t>(m_end - m_begin) >= UINT32_MAX)
+            return Fail("the text is too long");
         if (m_p != m_end && static_cast<unsigned char>(*m_p) == 0xEF) {
             if (m_end - m_p < 3 || static_cast<unsigned char>(m_p[1]) != 0xBB ||
                 static_cast<unsigned char>(m_p[2]) != 0xBF)
@@ -229,6 +240,7 @@ public:
                         return Fail(std::string("unexpected ") + Shown() +
                                     " after the value; expected the end of the text");
                     m_out.root = m_stack.back();
+                    m_out.text.resize(m_textSize);
                     return {};
                 }
                 Frame& f = m_frames.back();
@@ -262,8 +274,7 @@ private:
     };
 
     void SkipSpace() {
-        while (m_p != m_end && (*m_p == ' ' || *m_p == '\n' || *m_p == '\r' || *m_p == '\t'))
-            ++m_p;
+        while (m_p != m_end && (*m_p == ' ' || *m_p == '\n' || *m_p == '\r' || *m_p == '\t')) ++m_p;
     }
 
     // A member's key and its ':'.
@@ -301,6 +312,16 @@ private:
 
     std::string_view KeyOf(const Node& key) const { return m_out.View(key); }
 
+    // As std::string's order (bytes unsigned), inline: keys mostly differ in their first bytes.
+    bool KeyLess(const Node& a, const Node& b) const {
+        const unsigned char* x = reinterpret_cast<const unsigned char*>(m_text + a.first);
+        const unsigned char* y = reinterpret_cast<const unsigned char*>(m_text + b.first);
+        const uint32_t n = std::min(a.count, b.count);
+        for (uint32_t k = 0; k < n; ++k)
+            if (x[k] != y[k]) return x[k] < y[k];
+        return a.count < b.count;
+    }
+
     // By key, the last of a repeated key kept; returns the number of pairs left.
     size_t SortMembers(Node* pairs, size_t count) {
         struct Pair {
@@ -308,7 +329,7 @@ private:
         };
         static_assert(sizeof(Pair) == 2 * sizeof(Node));
         Pair* p = reinterpret_cast<Pair*>(pairs);
-        auto less = [&](const Pair& a, const Pair& b) { return KeyOf(a.key) < KeyOf(b.key); };
+        auto less = [&](const Pair& a, const Pair& b) { return KeyLess(a.key, b.key); };
         bool ordered = true;
         for (size_t k = 1; k < count && ordered; ++k) ordered = less(p[k - 1], p[k]);
         if (ordered) return count;
@@ -324,7 +345,7 @@ private:
         }
         size_t kept = 0;
         for (size_t k = 0; k < count; ++k) {
-            if (k + 1 < count && KeyOf(p[k].key) == KeyOf(p[k + 1].key)) continue;
+            if (k + 1 < count && !KeyLess(p[k].key, p[k + 1].key)) continue;  // sorted: equal
             p[kept++] = p[k];
         }
         return kept;
@@ -488,21 +509,26 @@ private:
         return v;
     }
 
-    void Append(std::string& s, uint32_t cp) {
+    void Put(char c) { m_text[m_textSize++] = c; }
+    void Put(const char* from, size_t n) {
+        std::memcpy(m_text + m_textSize, from, n);
+        m_textSize += n;
+    }
+    void PutCodePoint(uint32_t cp) {
         if (cp < 0x80) {
-            s += static_cast<char>(cp);
+            Put(static_cast<char>(cp));
         } else if (cp < 0x800) {
-            s += static_cast<char>(0xC0 | (cp >> 6));
-            s += static_cast<char>(0x80 | (cp & 0x3F));
+            Put(static_cast<char>(0xC0 | (cp >> 6)));
+            Put(static_cast<char>(0x80 | (cp & 0x3F)));
         } else if (cp < 0x10000) {
-            s += static_cast<char>(0xE0 | (cp >> 12));
-            s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            s += static_cast<char>(0x80 | (cp & 0x3F));
+            Put(static_cast<char>(0xE0 | (cp >> 12)));
+            Put(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+            Put(static_cast<char>(0x80 | (cp & 0x3F)));
         } else {
-            s += static_cast<char>(0xF0 | (cp >> 18));
-            s += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-            s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            s += static_cast<char>(0x80 | (cp & 0x3F));
+            Put(static_cast<char>(0xF0 | (cp >> 18)));
+            Put(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+            Put(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+            Put(static_cast<char>(0x80 | (cp & 0x3F)));
         }
     }
 
@@ -527,16 +553,11 @@ private:
 
     Result<void> String() {
         ++m_p;  // the opening quote
-        std::string& s = m_out.text;
-        const size_t first = s.size();
+        const size_t first = m_textSize;
         for (;;) {
             const char* run = m_p;
-            while (m_p != m_end) {
-                unsigned char c = static_cast<unsigned char>(*m_p);
-                if (c == '"' || c == '\\' || c < 0x20 || c >= 0x80) break;
-                ++m_p;
-            }
-            s.append(run, m_p);
+            while (m_p != m_end && kPlain[static_cast<unsigned char>(*m_p)]) ++m_p;
+            Put(run, static_cast<size_t>(m_p - run));
             if (m_p == m_end) return Fail("unexpected end of input in a string; expected '\"'");
             unsigned char c = static_cast<unsigned char>(*m_p);
             if (c == '"') {
@@ -553,7 +574,7 @@ private:
             if (c >= 0x80) {
                 size_t n = Utf8Length();
                 if (n == 0) return Fail("invalid string: ill-formed UTF-8 byte");
-                s.append(m_p, n);
+                Put(m_p, n);
                 m_p += n;
                 continue;
             }
@@ -561,34 +582,36 @@ private:
             if (m_p == m_end) return Fail("unexpected end of input in a string escape");
             switch (*m_p++) {
                 case '"':
-                    s += '"';
+                    Put('"');
                     break;
                 case '\\':
-                    s += '\\';
+                    Put('\\');
                     break;
                 case '/':
-                    s += '/';
+                    Put('/');
                     break;
                 case 'b':
-                    s += '\b';
+                    Put('\b');
                     break;
                 case 'f':
-                    s += '\f';
+                    Put('\f');
                     break;
                 case 'n':
-                    s += '\n';
+                    Put('\n');
                     break;
                 case 'r':
-                    s += '\r';
+                    Put('\r');
                     break;
                 case 't':
-                    s += '\t';
+                    Put('\t');
                     break;
                 case 'u': {
                     int cp = Unicode();
-                    if (cp < 0) return Fail("invalid string: '\\u' must be followed by 4 hex digits");
+                    if (cp < 0)
+                        return Fail("invalid string: '\\u' must be followed by 4 hex digits");
                     if (cp >= 0xDC00 && cp <= 0xDFFF)
-                        return Fail("invalid string: surrogate U+DC00..U+DFFF must follow U+D800..U+DBFF");
+                        return Fail(
+                            "invalid string: surrogate U+DC00..U+DFFF must follow U+D800..U+DBFF");
                     if (cp >= 0xD800 && cp <= 0xDBFF) {
                         int low = -1;
                         if (m_end - m_p >= 2 && m_p[0] == '\\' && m_p[1] == 'u') {
@@ -601,7 +624,7 @@ private:
                                 "U+DC00..U+DFFF");
                         cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
                     }
-                    Append(s, static_cast<uint32_t>(cp));
+                    PutCodePoint(static_cast<uint32_t>(cp));
                     break;
                 }
                 default:
@@ -612,7 +635,7 @@ private:
         Node v;
         v.tag = Tag::String;
         v.first = static_cast<uint32_t>(first);
-        v.count = static_cast<uint32_t>(s.size() - first);
+        v.count = static_cast<uint32_t>(m_textSize - first);
         m_stack.push_back(v);
         return {};
     }
@@ -664,6 +687,8 @@ private:
     const char* m_p;
     const char* m_end;
     Storage& m_out;
+    char* m_text = nullptr;
+    size_t m_textSize = 0;
     std::vector<Node> m_stack;
     std::vector<Frame> m_frames;
     char m_decimalPoint = '.';

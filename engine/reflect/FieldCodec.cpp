@@ -68,7 +68,7 @@ std::string NumberText(DataValue j) {
 // `max`: a float's largest plus half its last step; a double reaches infinity only past its own.
 double OverflowFrom(double max) {
     if (max == static_cast<double>(std::numeric_limits<float>::max()))
-        return std::ldexp(1.0, 128) - std::ldexp(1.0, 128 - 24 - 1);
+        return 0x1.ffffffp+127;  // 2^128 - 2^103: from here a double rounds to a float's infinity
     return std::numeric_limits<double>::infinity();
 }
 
@@ -159,7 +159,7 @@ Result<void> ReadFloats(DataValue j, float* out, size_t minCount, size_t maxCoun
         return ctx.Fail("expected an array of " + want + " numbers");
     }
     for (size_t i = 0; i < j.Size(); ++i) {
-        PathScope scope(ctx, "[" + std::to_string(i) + "]");
+        PathScope scope(ctx, PathIndex{i});
         double d = 0;
         auto r = ReadNumber(j[i], d, std::numeric_limits<float>::max(), ctx);
         if (!r) return r;
@@ -224,7 +224,7 @@ Result<void> detail::ReadArray(DataValue j, void* list, const ArrayAccess& acces
     size_t n = j.Size();
     access.resize(list, n);
     for (size_t i = 0; i < n; ++i) {
-        PathScope scope(ctx, "[" + std::to_string(i) + "]");
+        PathScope scope(ctx, PathIndex{i});
         auto r = access.read(list, i, j[i], ctx);
         if (!r) return r;
     }
@@ -258,10 +258,11 @@ Result<SceneObject*> ReadObjectRef(DataValue j, LoadContext& ctx, std::string* c
 }
 
 Result<Component*> FindComponentByName(SceneObject& object, const std::string& typeName,
-                                       LoadContext& ctx) {
+                                       LoadContext& ctx, const TypeInfo** info) {
     auto& registry = TypeRegistry::Get();
     const TypeInfo* wanted = registry.Find(typeName);
     if (!wanted) return ctx.Fail("unknown component type '" + typeName + "'");
+    if (info) *info = wanted;
     if (typeName == "Transform") return static_cast<Component*>(&object.Transform());
     for (auto& c : object.Components())
         if (wanted->fromComponent && wanted->fromComponent(c.get())) return c.get();

@@ -175,7 +175,7 @@ namespace detail {
 // {"ref": "<id>"} or {"ref": "<id>", "component": "Type"}; null for none.
 Result<SceneObject*> ReadObjectRef(DataValue j, LoadContext& ctx, std::string* componentType);
 Result<Component*> FindComponentByName(SceneObject& object, const std::string& typeName,
-                                       LoadContext& ctx);
+                                       LoadContext& ctx, const TypeInfo** info = nullptr);
 // The referenced object's transform; nullptr for null.
 Result<Transform*> ReadTransformRef(DataValue j, LoadContext& ctx);
 // The component named by "component", which must satisfy `isFieldType`, or else the object's

@@ -4,7 +4,16 @@ namespace engine {
 
 std::string LoadContext::JsonPath() const {
     std::string p = "$";
-    for (auto& part : m_path) p += part[0] == '[' ? part : "." + part;
+    size_t owned = 0;
+    for (const Part& part : m_path) {
+        if (part.index != kNoIndex && part.index != kOwned) {
+            p += "[" + std::to_string(part.index) + "]";
+            continue;
+        }
+        std::string_view text = part.index == kOwned ? m_owned[owned++] : part.view;
+        if (text.empty() || text[0] != '[') p += '.';
+        p += text;
+    }
     return p;
 }
 

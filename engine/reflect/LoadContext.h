@@ -30,15 +30,37 @@ public:
         return nullptr;
     }
 
-    void PushPath(std::string part) { m_path.push_back(std::move(part)); }
-    void PopPath() { m_path.pop_back(); }
+    void PushPath(std::string part) {
+        m_owned.push_back(std::move(part));
+        m_path.push_back({{}, kOwned});
+    }
+    // A key that outlives its place on the path (document keys, field names, literals): no copy.
+    void PushPathView(std::string_view key) { m_path.push_back({key, kNoIndex}); }
+    void PushIndex(size_t index) { m_path.push_back({{}, index}); }
+    void PopPath() {
+        if (m_path.back().index == kOwned) m_owned.pop_back();
+        m_path.pop_back();
+    }
     // "$.objects[3].components[0].size"
     std::string JsonPath() const;
     // "FILE, object 'ID', at $.PATH: what"
     Error Fail(const std::string& what) const;
 
 private:
-    std::vector<std::string> m_path;
+    static constexpr size_t kNoIndex = static_cast<size_t>(-1);
+    static constexpr size_t kOwned = static_cast<size_t>(-2);  // the next of m_owned
+    // The text is made only when a message needs it: a load passes thousands of places.
+    struct Part {
+        std::string_view view;
+        size_t index;
+    };
+    std::vector<Part> m_path;
+    std::vector<std::string> m_owned;
+};
+
+// An array element's place on the path, "[index]".
+struct PathIndex {
+    size_t index;
 };
 
 // A context for data that holds no references (data assets, configuration records).
@@ -56,8 +78,10 @@ private:
 class PathScope {
 public:
     PathScope(LoadContext& ctx, std::string part) : m_ctx(ctx) { ctx.PushPath(std::move(part)); }
-    PathScope(LoadContext& ctx, std::string_view part) : PathScope(ctx, std::string(part)) {}
-    PathScope(LoadContext& ctx, const char* part) : PathScope(ctx, std::string(part)) {}
+    // `part` must outlive the scope.
+    PathScope(LoadContext& ctx, std::string_view part) : m_ctx(ctx) { ctx.PushPathView(part); }
+    PathScope(LoadContext& ctx, const char* part) : m_ctx(ctx) { ctx.PushPathView(part); }
+    PathScope(LoadContext& ctx, PathIndex at) : m_ctx(ctx) { ctx.PushIndex(at.index); }
     ~PathScope() { m_ctx.PopPath(); }
     PathScope(const PathScope&) = delete;
     PathScope& operator=(const PathScope&) = delete;

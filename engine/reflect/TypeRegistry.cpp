@@ -88,29 +88,36 @@ Result<BoundCall> BindCall(DataValue entry, LoadContext& ctx) {
 
     BoundCall bound;
     const MethodInfo* method = nullptr;
-    std::function<void*()> self;
+    // The call's target, held weakly: the object itself, or one of its components.
+    struct Target {
+        Ref<SceneObject> object;
+        Ref<Component> component;
+        std::function<void*(Component*)> from;
+        void* operator()() const {
+            if (!from) return object.Get();
+            return component ? from(component.Get()) : nullptr;
+        }
+    } self;
     if (componentType.empty()) {
         method = registry.SceneObjectInfo().FindMethod(methodName);
         if (!method) {
             PathScope scope(ctx, "method");
             return ctx.Fail("unknown method '" + methodName + "' of a scene object");
         }
-        Ref<SceneObject> ref(object);
-        self = [ref]() -> void* { return ref.Get(); };
+        self.object = Ref<SceneObject>(object);
     } else {
         PathScope scope(ctx, "target");
-        auto c = FindComponentByName(object, componentType, ctx);
+        const TypeInfo* info = nullptr;
+        auto c = FindComponentByName(object, componentType, ctx, &info);
         if (!c) return c.TakeError();
-        const TypeInfo* info = registry.Find(componentType);
         method = info->FindMethod(methodName);
         if (!method) {
             ctx.PopPath();
             ctx.PushPath("method");
             return ctx.Fail("unknown method '" + methodName + "' of " + componentType);
         }
-        Ref<Component> ref(c.Value());
-        auto from = info->fromComponent;
-        self = [ref, from]() -> void* { return ref ? from(ref.Get()) : nullptr; };
+        self.component = Ref<Component>(c.Value());
+        self.from = info->fromComponent;
     }
     bound.arg = method->arg;
     MethodArg constant;

@@ -102,15 +102,15 @@ struct FieldCodec<EventList<Args...>> {
         if (j.IsNull()) return {};
         if (!j.IsArray()) return ctx.Fail("expected an array of calls");
         for (size_t i = 0; i < j.Size(); ++i) {
-            PathScope scope(ctx, "[" + std::to_string(i) + "]");
+            PathScope scope(ctx, PathIndex{i});
             auto bound = detail::BindCall(j[i], ctx);
             if (!bound) return bound.TakeError();
             detail::BoundCall call = std::move(bound.Value());
             if (call.hasConstant || call.arg == ArgKind::None) {
-                list.AddPersistentCall([c = call.call](Args...) { c(MethodArg{}); });
+                list.AddPersistentCall([c = std::move(call.call)](Args...) { c(MethodArg{}); });
             } else if constexpr (sizeof...(Args) == 1) {
                 list.AddPersistentCall(
-                    [c = call.call](Args... a) { c(detail::ToMethodArg(a...)); });
+                    [c = std::move(call.call)](Args... a) { c(detail::ToMethodArg(a...)); });
             } else {
                 return ctx.Fail("the method takes an argument; give one with \"arg\"");
             }

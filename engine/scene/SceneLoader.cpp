@@ -82,8 +82,11 @@ private:
     size_t m_index = 0;
 };
 
-bool OneOf(std::string_view key, std::initializer_list<const char*> keys) {
-    for (const char* k : keys)
+bool IsObjectKey(std::string_view key) {
+    static constexpr std::string_view kKeys[] = {"id",         "name",     "tag",
+                                                 "active",     "parent",   "transform",
+                                                 "components", "template", "overrides"};
+    for (std::string_view k : kKeys)
         if (key == k) return true;
     return false;
 }
@@ -294,11 +297,13 @@ public:
         ctx.sharing = &file;  // the plans' values are this file's
         for (auto& p : pending) {
             ctx.At(file.path, &suffix, &file.entries[p.object].id, p.object);
-            ScopedPath path(ctx, {"objects", "[" + std::to_string(p.object) + "]", "components",
-                                  "[" + std::to_string(p.plan->index) + "]"});
+            PathScope objects(ctx, "objects");
+            PathScope object(ctx, PathIndex{p.object});
+            PathScope components(ctx, "components");
+            PathScope component(ctx, PathIndex{p.plan->index});
             void* self = p.plan->type->fromComponent(p.component);
             for (auto& [field, value] : p.plan->fields) {
-                PathScope fieldPath(ctx, field->name);
+                PathScope fieldPath(ctx, std::string_view(field->name));
                 auto r = field->read(self, value, ctx);
                 if (!r) return r;
             }
@@ -310,7 +315,9 @@ public:
             const SceneFile::Entry& e = file.entries[i];
             if (e.overrides.IsMissing()) continue;
             ctx.At(file.path, &suffix, &e.id, i);
-            ScopedPath path(ctx, {"objects", "[" + std::to_string(i) + "]", "overrides"});
+            PathScope objects(ctx, "objects");
+            PathScope object(ctx, PathIndex{i});
+            PathScope overridesPath(ctx, "overrides");
             auto r = ApplyOverrides(e.overrides, *scope.instances[i], ctx);
             if (!r) return r;
         }
@@ -318,23 +325,6 @@ public:
     }
 
 private:
-    class ScopedPath {
-    public:
-        ScopedPath(LoadContext& ctx, std::initializer_list<std::string> parts) : m_ctx(ctx) {
-            for (auto& p : parts) {
-                ctx.PushPath(p);
-                ++m_count;
-            }
-        }
-        ~ScopedPath() {
-            for (int i = 0; i < m_count; ++i) m_ctx.PopPath();
-        }
-
-    private:
-        LoadContext& m_ctx;
-        int m_count = 0;
-    };
-
     Result<void> ApplyOverrides(DataValue overrides, const Scope& local, FileContext& ctx) {
         for (auto [id, block] : overrides.Members()) {
             PathScope targetPath(ctx, id);
@@ -443,7 +433,7 @@ Result<std::shared_ptr<const SceneFile>> SceneLoader::Check(std::shared_ptr<Scen
     for (size_t i = 0; i < count; ++i) {
         DataValue j = list[i];
         SceneFile::Entry& e = file->entries[i];
-        PathScope index(ctx, "[" + std::to_string(i) + "]");
+        PathScope index(ctx, PathIndex{i});
         static const std::string kNoId;
         ctx.At(path, nullptr, &kNoId, i);
         if (!j.IsObject())
@@ -462,8 +452,7 @@ Result<std::shared_ptr<const SceneFile>> SceneLoader::Check(std::shared_ptr<Scen
         ctx.At(path, nullptr, &e.id, i);
         DataValue overrides;
         for (auto [key, value] : j.Members()) {
-            if (!OneOf(key, {"id", "name", "tag", "active", "parent", "transform", "components",
-                             "template", "overrides"})) {
+            if (!IsObjectKey(key)) {
                 auto r = UnknownKey(ctx, key,
                                     "id, name, tag, active, parent, transform, components, "
                                     "template or overrides");
@@ -491,7 +480,7 @@ Result<std::shared_ptr<const SceneFile>> SceneLoader::Check(std::shared_ptr<Scen
                 if (!value.IsArray()) return ctx.Fail("expected an array of components");
                 e.components.reserve(value.Size());
                 for (size_t k = 0; k < value.Size(); ++k) {
-                    PathScope comp(ctx, "[" + std::to_string(k) + "]");
+                    PathScope comp(ctx, PathIndex{k});
                     auto r = CheckComponent(value[k], k, ctx);
                     if (!r) return r.TakeError();
                     e.components.push_back(std::move(r.Value()));
@@ -523,7 +512,7 @@ Result<std::shared_ptr<const SceneFile>> SceneLoader::Check(std::shared_ptr<Scen
     // Parents: same file, no cycles; a template has exactly its first object as the root.
     for (size_t i = 0; i < count; ++i) {
         SceneFile::Entry& e = file->entries[i];
-        PathScope index(ctx, "[" + std::to_string(i) + "]");
+        PathScope index(ctx, PathIndex{i});
         ctx.At(path, nullptr, &e.id, i);
         if (!hasParent[i]) {
             if (kind == SceneFileKind::Template && i > 0)
@@ -546,7 +535,7 @@ Result<std::shared_ptr<const SceneFile>> SceneLoader::Check(std::shared_ptr<Scen
         size_t steps = 0;
         for (int p = file->entries[i].parent; p >= 0; p = file->entries[p].parent)
             if (++steps > count) {
-                PathScope index(ctx, "[" + std::to_string(i) + "]");
+                PathScope index(ctx, PathIndex{i});
                 PathScope scope(ctx, "parent");
                 ctx.At(path, nullptr, &file->entries[i].id, i);
                 return ctx.Fail("the parents form a cycle");

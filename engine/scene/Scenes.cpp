@@ -150,7 +150,7 @@ Result<void> Scenes::LoadSceneList() {
     std::vector<std::string> names;
     std::unordered_set<std::string> seen;
     for (size_t i = 0; i < scenes.Size(); ++i) {
-        PathScope item(ctx, "[" + std::to_string(i) + "]");
+        PathScope item(ctx, PathIndex{i});
         if (!scenes[i].IsString()) return ctx.Fail("expected a scene name");
         std::string name(scenes[i].String());
         if (!IsPlainName(name)) return ctx.Fail("'" + name + "' is not a plain scene name");
