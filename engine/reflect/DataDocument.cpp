@@ -118,8 +118,14 @@ struct DataDocument::Storage final : DataFormat {
         if (n.tag != Tag::Object) return nullptr;
         const Node* pairs = Children(n);
         if (n.count <= 8) {  // most objects: a few keys, faster scanned than halved
-            for (uint32_t k = 0; k < n.count; ++k)
-                if (View(pairs[2 * k]) == key) return pairs + 2 * k + 1;
+            for (uint32_t k = 0; k < n.count; ++k) {
+                const Node& name = pairs[2 * k];
+                if (name.count == key.size() &&
+                    (key.empty() ||
+                     (text[name.first] == key[0] &&
+                      std::memcmp(text.data() + name.first, key.data(), key.size()) == 0)))
+                    return pairs + 2 * k + 1;
+            }
             return nullptr;
         }
         uint32_t lo = 0, hi = n.count;
@@ -323,30 +329,39 @@ private:
     }
 
     // By key, the last of a repeated key kept; returns the number of pairs left.
-    size_t SortMembers(Node* pairs, size_t count) {
-        struct Pair {
-            Node key, value;
-        };
-        static_assert(sizeof(Pair) == 2 * sizeof(Node));
-        Pair* p = reinterpret_cast<Pair*>(pairs);
-        auto less = [&](const Pair& a, const Pair& b) { return KeyLess(a.key, b.key); };
+    size_t SortMembers(Node* nodes, size_t count) {
         bool ordered = true;
-        for (size_t k = 1; k < count && ordered; ++k) ordered = less(p[k - 1], p[k]);
+        for (size_t k = 1; k < count && ordered; ++k)
+            ordered = KeyLess(nodes[2 * k - 2], nodes[2 * k]);
         if (ordered) return count;
-        if (count <= 16) {
-            for (size_t k = 1; k < count; ++k) {  // stable: an equal key stays after its twin
-                Pair x = p[k];
+        if (count <= 16) {  // in place, stable: an equal key stays after its twin
+            for (size_t k = 1; k < count; ++k) {
+                const Node key = nodes[2 * k], value = nodes[2 * k + 1];
                 size_t j = k;
-                for (; j > 0 && less(x, p[j - 1]); --j) p[j] = p[j - 1];
-                p[j] = x;
+                for (; j > 0 && KeyLess(key, nodes[2 * j - 2]); --j) {
+                    nodes[2 * j] = nodes[2 * j - 2];
+                    nodes[2 * j + 1] = nodes[2 * j - 1];
+                }
+                nodes[2 * j] = key;
+                nodes[2 * j + 1] = value;
             }
         } else {
-            std::stable_sort(p, p + count, less);
+            std::vector<Pair>& p = m_pairs;  // kept between objects: no allocation once grown
+            p.resize(count);
+            for (size_t k = 0; k < count; ++k) p[k] = {nodes[2 * k], nodes[2 * k + 1]};
+            std::stable_sort(p.begin(), p.end(),
+                             [&](const Pair& a, const Pair& b) { return KeyLess(a.key, b.key); });
+            for (size_t k = 0; k < count; ++k) {
+                nodes[2 * k] = p[k].key;
+                nodes[2 * k + 1] = p[k].value;
+            }
         }
         size_t kept = 0;
         for (size_t k = 0; k < count; ++k) {
-            if (k + 1 < count && !KeyLess(p[k].key, p[k + 1].key)) continue;  // sorted: equal
-            p[kept++] = p[k];
+            if (k + 1 < count && !KeyLess(nodes[2 * k], nodes[2 * k + 2])) continue;  // equal
+            nodes[2 * kept] = nodes[2 * k];
+            nodes[2 * kept + 1] = nodes[2 * k + 1];
+            ++kept;
         }
         return kept;
     }
@@ -426,6 +441,18 @@ private:
             if (negExp) exponent = -exponent;
         }
         Node v;
+        // Up to 19 digits (under 10^19, within 64 bits unsigned): read as they went by.
+        if (!isFloat && exact && (!negative || mantissa <= static_cast<uint64_t>(INT64_MAX))) {
+            if (negative) {
+                v.tag = Tag::Int;
+                v.i = -static_cast<int64_t>(mantissa);
+            } else {
+                v.tag = mantissa <= static_cast<uint64_t>(INT64_MAX) ? Tag::Int : Tag::UInt;
+                v.u = mantissa;
+            }
+            m_stack.push_back(v);
+            return {};
+        }
         if (!isFloat) {
             // Integers as 64-bit numbers where they fit, as the library reads them.
             uint64_t magnitude = 0;
@@ -670,7 +697,9 @@ private:
         std::string path = "$";
         for (const Frame& f : m_frames) {
             if (f.isArray) {
-                path += "[" + std::to_string(f.index) + "]";
+                path += '[';
+                path += std::to_string(f.index);
+                path += ']';
             } else if (f.hasKey) {
                 // Its members so far are key and value pairs on the stack, then this key.
                 std::string_view key = KeyOf(m_stack[f.base + 2 * f.index]);
@@ -689,8 +718,12 @@ private:
     Storage& m_out;
     char* m_text = nullptr;
     size_t m_textSize = 0;
+    struct Pair {
+        Node key, value;
+    };
     std::vector<Node> m_stack;
     std::vector<Frame> m_frames;
+    std::vector<Pair> m_pairs;
     char m_decimalPoint = '.';
 };
 

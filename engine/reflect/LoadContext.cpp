@@ -7,7 +7,9 @@ std::string LoadContext::JsonPath() const {
     size_t owned = 0;
     for (const Part& part : m_path) {
         if (part.index != kNoIndex && part.index != kOwned) {
-            p += "[" + std::to_string(part.index) + "]";
+            p += '[';
+            p += std::to_string(part.index);
+            p += ']';
             continue;
         }
         std::string_view text = part.index == kOwned ? m_owned[owned++] : part.view;
