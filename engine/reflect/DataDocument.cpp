@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -48,10 +49,10 @@ const Node& N(const void* node) {
 
 struct DataDocument::Storage final : DataFormat {
     std::vector<Node> nodes;
-    std::string text;
+    std::unique_ptr<char[]> text;  // left uninitialised: only what the strings fill is touched
     Node root;
 
-    std::string_view View(const Node& s) const { return {text.data() + s.first, s.count}; }
+    std::string_view View(const Node& s) const { return {text.get() + s.first, s.count}; }
     const Node* Children(const Node& n) const { return nodes.data() + n.first; }
 
     DataKind Kind(const void* node) const override {
@@ -123,7 +124,7 @@ struct DataDocument::Storage final : DataFormat {
                 if (name.count == key.size() &&
                     (key.empty() ||
                      (text[name.first] == key[0] &&
-                      std::memcmp(text.data() + name.first, key.data(), key.size()) == 0)))
+                      std::memcmp(text.get() + name.first, key.data(), key.size()) == 0)))
                     return pairs + 2 * k + 1;
             }
             return nullptr;
@@ -176,9 +177,11 @@ public:
         m_p = m_begin;
         m_end = m_begin + text.size();
         // No string reads longer than its text, so one buffer of the text's size holds them all.
-        m_out.text.resize(text.size());
-        m_text = m_out.text.data();
-        m_out.nodes.reserve(text.size() / 16);
+        m_out.text.reset(new char[text.size() + 1]);
+        m_text = m_out.text.get();
+        // Room for a value every four bytes, more than any real document has: the pages that
+        // are not filled are never touched, and a growing array would copy itself over and over.
+        m_out.nodes.reserve(text.size() / 4 + 1);
         m_stack.reserve(64);
         if (const lconv* lc = std::localeconv(); lc && lc->decimal_point && *lc->decimal_point)
             m_decimalPoint = *lc->decimal_point;
@@ -242,11 +245,12 @@ public:
             for (;;) {
                 SkipSpace();
                 if (m_frames.empty()) {
-                    if (m_p != m_end)
+                    // A NUL byte ends the text, as it did for the JSON library the game read
+                    // files with before: what follows it is not looked at.
+                    if (m_p != m_end && *m_p != '\0')
                         return Fail(std::string("unexpected ") + Shown() +
                                     " after the value; expected the end of the text");
                     m_out.root = m_stack.back();
-                    m_out.text.resize(m_textSize);
                     return {};
                 }
                 Frame& f = m_frames.back();

@@ -379,9 +379,15 @@ private:
 
 Result<std::shared_ptr<const SceneFile>> SceneLoader::ParseFile(const std::string& relativePath,
                                                                 SceneFileKind kind) {
-    auto text = Assets::ReadText(relativePath);
-    if (!text) return text.TakeError();
-    return ParseText(relativePath, text.Value(), kind);
+    std::shared_ptr<SceneFile> file;
+    {
+        auto text = Assets::ReadText(relativePath);
+        if (!text) return text.TakeError();
+        auto parsed = ParseJson(relativePath, text.Value());
+        if (!parsed) return parsed.TakeError();
+        file = std::move(parsed.Value());
+    }  // the text goes before the check: big scenes then check within the cache
+    return Check(std::move(file), kind);
 }
 
 Result<std::shared_ptr<const SceneFile>> SceneLoader::ParseText(const std::string& path,

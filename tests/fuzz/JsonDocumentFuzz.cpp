@@ -149,8 +149,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } catch (const Json::exception&) {
         taken = false;
     }
-    Check(ours.Ok() == taken, taken ? "refused what the library takes: " + ours.ErrorText()
-                                    : "took what the library refuses");
+    if (ours.Ok() != taken)
+        fuzz::Fail(taken ? "refused what the library takes: " + ours.ErrorText()
+                         : "took what the library refuses");
     if (!taken) {
         PathAtError sax;
         try {

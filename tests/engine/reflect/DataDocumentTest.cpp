@@ -46,6 +46,8 @@ TEST(DataDocument, ReadsStrictJsonAsTheLibraryDoes) {
         // A repeated key keeps its last value; members come in key order.
         {R"({"b": 1, "a": 2, "b": [3], "": null})", DataKind::Object, R"({"":null,"a":2,"b":[3]})"},
         {" [ ] ", DataKind::Array, "[]"},
+        // A NUL byte after the value ends the text; what follows is not read.
+        {std::string("{\"a\": 1}\0 x", 11), DataKind::Object, "{\"a\":1}"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.json);
@@ -92,6 +94,7 @@ TEST(DataDocument, RefusesWhatIsNotStrictJsonNamingWhere) {
         {"\"\\x\"", "after backslash"},
         {"\"\\u12\"", "hex digits"},
         {std::string("\"a\0b\"", 5), "control character U+0000"},
+        {std::string("[1,\0]", 5), "at $[1]: "},
         {"\"tab\there\"", "control character U+0009"},
         {"[\"\xC0\xAF\"]", "at $[0]: "},
         {"\"\xED\xA0\x80\"", "UTF-8"},
