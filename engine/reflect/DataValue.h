@@ -1,6 +1,7 @@
 // DataValue: a read-only view of one value of loaded data (a scene file, a data asset), so
 // that field codecs and the headers that declare them need not know the file format.
-// The loaders make views over their parsed documents (engine/reflect/JsonData.h).
+// Views come from DataDocument (the engine's own parsed form) or JsonValue (engine/reflect/
+// JsonData.h: the JSON library's values, for code that edits and writes JSON).
 #pragma once
 #include <cstddef>
 #include <cstdint>

@@ -47,12 +47,27 @@ bool HasId(const SceneFile& file, std::string_view id) {
     return tmpl && HasId(tmpl->File(), id.substr(slash + 1));
 }
 
+// Where a template is being built: as the instance at entry `index` of `file`, itself built
+// where `outer` says (null for a scene file of its own).
+struct InstanceOf {
+    const InstanceOf* outer;
+    const SceneFile* file;
+    size_t index;
+};
+
+// " (instance 'btn' in scenes/Stage1.json)", made only for a message.
+std::string Suffix(const InstanceOf* at) {
+    if (!at) return {};
+    return " (instance " + ObjectLabel(at->file->entries[at->index].id, at->index).substr(7) +
+           " in " + at->file->path + Suffix(at->outer) + ")";
+}
+
 // The message text is made only when something fails: loads build thousands of these.
 class FileContext final : public LoadContext {
 public:
     const Scope* scope = nullptr;
 
-    void At(const std::string& file, const std::string* suffix = nullptr,
+    void At(const std::string& file, const InstanceOf* suffix = nullptr,
             const std::string* id = nullptr, size_t index = 0) {
         m_file = &file;
         m_suffix = suffix;
@@ -70,14 +85,14 @@ public:
     }
     std::string Where() const override {
         std::string w = *m_file;
-        if (m_suffix) w += *m_suffix;
+        w += Suffix(m_suffix);
         if (m_id) w += ", " + ObjectLabel(*m_id, m_index);
         return w;
     }
 
 private:
     const std::string* m_file = nullptr;
-    const std::string* m_suffix = nullptr;
+    const InstanceOf* m_suffix = nullptr;
     const std::string* m_id = nullptr;
     size_t m_index = 0;
 };
@@ -244,7 +259,7 @@ public:
     std::vector<SceneObject*> created;
 
     // Creates the objects of `file` into `scope`, its instances' objects into theirs.
-    Result<void> Build(const SceneFile& file, const std::string& suffix, Scope& scope) {
+    Result<void> Build(const SceneFile& file, const InstanceOf* suffix, Scope& scope) {
         size_t n = file.entries.size();
         scope.file = &file;
         scope.objects.assign(n, nullptr);
@@ -258,10 +273,9 @@ public:
             const SceneFile::Entry& e = file.entries[i];
             SceneObject* object = nullptr;
             if (e.tmpl) {
-                std::string innerSuffix = " (instance " + ObjectLabel(e.id, i).substr(7) + " in " +
-                                          file.path + suffix + ")";
+                const InstanceOf innerSuffix{suffix, &file, i};
                 auto inner = std::make_unique<Scope>();
-                auto r = Build(e.tmpl->File(), innerSuffix, *inner);
+                auto r = Build(e.tmpl->File(), &innerSuffix, *inner);
                 if (!r) return r;
                 object = inner->objects[0];
                 scope.instances[i] = std::move(inner);
@@ -296,7 +310,7 @@ public:
         ctx.scope = &scope;
         ctx.sharing = &file;  // the plans' values are this file's
         for (auto& p : pending) {
-            ctx.At(file.path, &suffix, &file.entries[p.object].id, p.object);
+            ctx.At(file.path, suffix, &file.entries[p.object].id, p.object);
             PathScope objects(ctx, "objects");
             PathScope object(ctx, PathIndex{p.object});
             PathScope components(ctx, "components");
@@ -314,7 +328,7 @@ public:
         for (size_t i = 0; i < n; ++i) {
             const SceneFile::Entry& e = file.entries[i];
             if (e.overrides.IsMissing()) continue;
-            ctx.At(file.path, &suffix, &e.id, i);
+            ctx.At(file.path, suffix, &e.id, i);
             PathScope objects(ctx, "objects");
             PathScope object(ctx, PathIndex{i});
             PathScope overridesPath(ctx, "overrides");
@@ -555,7 +569,7 @@ Result<std::shared_ptr<const SceneFile>> SceneLoader::Check(std::shared_ptr<Scen
 Result<std::vector<SceneObject*>> SceneLoader::Instantiate(const SceneFile& file, int sceneId) {
     Builder builder(sceneId);
     Scope scope;
-    auto r = builder.Build(file, "", scope);
+    auto r = builder.Build(file, nullptr, scope);
     if (!r) {
         Discard(builder.created);
         return r.TakeError();
