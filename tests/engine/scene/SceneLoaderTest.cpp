@@ -184,6 +184,47 @@ TEST(SceneLoader, TemplatesBuildInPlaceWithLocalIdsAndOverrides) {
               (std::vector<std::string>{"button:created", "button:enabled"}));
 }
 
+// Ids reach through nested instances ("btn/inner/label"), in references and overrides alike.
+TEST(SceneLoader, NestedInstancesAreReachedThroughTheirIds) {
+    SceneFixture scene;
+    scene.WriteContent("templates/Button.json", kButtonTemplate);
+    scene.WriteContent("templates/Panel.json", R"({ "objects": [
+        { "id": "root", "name": "Panel" },
+        { "id": "inner", "parent": "root", "template": "templates/Button.json",
+          "overrides": { "label": { "name": "PanelLabel" } } } ] })");
+    auto r = scene.Load(R"({ "objects": [
+        { "id": "p", "template": "templates/Panel.json",
+          "overrides": { "inner/label": { "TestProbe": { "count": 7 } } } },
+        { "id": "watcher", "name": "Watcher", "components": [ { "type": "TestProbe",
+            "target": { "ref": "p/inner/label" }, "other": { "ref": "p/inner", "component": "TestProbe" } } ] }
+    ] })");
+    ASSERT_TRUE(r.Ok()) << r.ErrorText();
+    EXPECT_EQ(scene.Get<Probe>("PanelLabel").count, 7);
+    EXPECT_EQ(scene.Get<Probe>("Watcher").target.Get(), &scene.Object("PanelLabel"));
+    EXPECT_EQ(scene.Get<Probe>("Watcher").other.Get(),
+              scene.Object("Button").GetComponent<Probe>());
+
+    struct Case {
+        const char* json;
+        const char* error;
+    };
+    for (const Case& c : {
+             Case{R"({ "objects": [ { "id": "p", "template": "templates/Panel.json" },
+                 { "id": "w", "components": [ { "type": "TestProbe", "target": { "ref": "p/inner/none" } } ] } ] })",
+                  "dangling reference to object id 'p/inner/none'"},
+             Case{R"({ "objects": [ { "id": "p", "template": "templates/Panel.json",
+                 "overrides": { "inner/none": { "active": false } } } ] })",
+                  "has no object id 'inner/none'"},
+             Case{R"({ "objects": [ { "id": "p", "template": "templates/Panel.json",
+                 "overrides": { "root/label": { "active": false } } } ] })",
+                  "has no object id 'root/label'"},
+         }) {
+        auto bad = scene.Load(c.json);
+        ASSERT_FALSE(bad.Ok()) << c.json;
+        EXPECT_NE(bad.ErrorText().find(c.error), std::string::npos) << bad.ErrorText();
+    }
+}
+
 TEST(SceneLoader, TemplateErrorsNameTheTemplateAndTheInstance) {
     SceneFixture scene;
     scene.WriteContent("templates/Bad.json", R"({ "objects": [
