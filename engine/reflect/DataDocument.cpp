@@ -182,7 +182,6 @@ public:
         // Room for a value every four bytes, more than any real document has: the pages that
         // are not filled are never touched, and a growing array would copy itself over and over.
         m_out.nodes.reserve(text.size() / 4 + 1);
-        m_stack.reserve(64);
         if (const lconv* lc = std::localeconv(); lc && lc->decimal_point && *lc->decimal_point)
             m_decimalPoint = *lc->decimal_point;
     }
@@ -203,7 +202,7 @@ public:
             switch (*m_p) {
                 case '{':
                     ++m_p;
-                    m_frames.push_back({m_stack.size(), 0, false, false});
+                    m_frames.push_back({m_stack.Size(), 0, false, false});
                     SkipSpace();
                     if (m_p != m_end && *m_p == '}') {
                         ++m_p;
@@ -214,7 +213,7 @@ public:
                     continue;
                 case '[':
                     ++m_p;
-                    m_frames.push_back({m_stack.size(), 0, true, false});
+                    m_frames.push_back({m_stack.Size(), 0, true, false});
                     SkipSpace();
                     if (m_p != m_end && *m_p == ']') {
                         ++m_p;
@@ -250,7 +249,7 @@ public:
                     if (m_p != m_end && *m_p != '\0')
                         return Fail(std::string("unexpected ") + Shown() +
                                     " after the value; expected the end of the text");
-                    m_out.root = m_stack.back();
+                    m_out.root = m_stack[0];
                     return {};
                 }
                 Frame& f = m_frames.back();
@@ -303,8 +302,8 @@ private:
     void Close() {
         Frame f = m_frames.back();
         m_frames.pop_back();
-        Node* values = m_stack.data() + f.base;
-        size_t n = m_stack.size() - f.base;
+        Node* values = m_stack.Data() + f.base;
+        size_t n = m_stack.Size() - f.base;
         Node container;
         if (f.isArray) {
             container.tag = Tag::Array;
@@ -316,8 +315,8 @@ private:
         }
         container.first = static_cast<uint32_t>(m_out.nodes.size());
         m_out.nodes.insert(m_out.nodes.end(), values, values + n);
-        m_stack.resize(f.base);
-        m_stack.push_back(container);
+        m_stack.Truncate(f.base);
+        m_stack.Push(container);
     }
 
     std::string_view KeyOf(const Node& key) const { return m_out.View(key); }
@@ -380,7 +379,7 @@ private:
         m_p += n;
         Node v;
         v.tag = tag;
-        m_stack.push_back(v);
+        m_stack.Push(v);
         return {};
     }
 
@@ -454,7 +453,7 @@ private:
                 v.tag = mantissa <= static_cast<uint64_t>(INT64_MAX) ? Tag::Int : Tag::UInt;
                 v.u = mantissa;
             }
-            m_stack.push_back(v);
+            m_stack.Push(v);
             return {};
         }
         if (!isFloat) {
@@ -471,7 +470,7 @@ private:
             if (fits && !negative) {
                 v.tag = magnitude <= static_cast<uint64_t>(INT64_MAX) ? Tag::Int : Tag::UInt;
                 v.u = magnitude;
-                m_stack.push_back(v);
+                m_stack.Push(v);
                 return {};
             }
             if (fits && magnitude <= static_cast<uint64_t>(INT64_MAX) + 1) {
@@ -479,7 +478,7 @@ private:
                 v.i = magnitude == static_cast<uint64_t>(INT64_MAX) + 1
                           ? INT64_MIN
                           : -static_cast<int64_t>(magnitude);
-                m_stack.push_back(v);
+                m_stack.Push(v);
                 return {};
             }
         }
@@ -516,7 +515,7 @@ private:
         }
         v.tag = Tag::Float;
         v.d = d;
-        m_stack.push_back(v);
+        m_stack.Push(v);
         return {};
     }
 
@@ -542,8 +541,13 @@ private:
 
     void Put(char c) { m_text[m_textSize++] = c; }
     void Put(const char* from, size_t n) {
-        std::memcpy(m_text + m_textSize, from, n);
+        char* to = m_text + m_textSize;
         m_textSize += n;
+        if (n > 16) {
+            std::memcpy(to, from, n);
+            return;
+        }
+        for (size_t k = 0; k < n; ++k) to[k] = from[k];  // most strings are short: no call
     }
     void PutCodePoint(uint32_t cp) {
         if (cp < 0x80) {
@@ -586,9 +590,15 @@ private:
         ++m_p;  // the opening quote
         const size_t first = m_textSize;
         for (;;) {
-            const char* run = m_p;
-            while (m_p != m_end && kPlain[static_cast<unsigned char>(*m_p)]) ++m_p;
-            Put(run, static_cast<size_t>(m_p - run));
+            // Copied as scanned: most strings are a few bytes, so a second pass costs more.
+            {
+                const char* in = m_p;
+                const char* const end = m_end;
+                char* out = m_text + m_textSize;
+                while (in != end && kPlain[static_cast<unsigned char>(*in)]) *out++ = *in++;
+                m_p = in;
+                m_textSize = static_cast<size_t>(out - m_text);
+            }
             if (m_p == m_end) return Fail("unexpected end of input in a string; expected '\"'");
             unsigned char c = static_cast<unsigned char>(*m_p);
             if (c == '"') {
@@ -667,7 +677,7 @@ private:
         v.tag = Tag::String;
         v.first = static_cast<uint32_t>(first);
         v.count = static_cast<uint32_t>(m_textSize - first);
-        m_stack.push_back(v);
+        m_stack.Push(v);
         return {};
     }
 
@@ -725,7 +735,23 @@ private:
     struct Pair {
         Node key, value;
     };
-    std::vector<Node> m_stack;
+    // Finished values whose container is still open; never shrinks its storage.
+    class ValueStack {
+    public:
+        void Push(const Node& v) {
+            if (m_size == m_nodes.size()) m_nodes.resize(m_nodes.size() * 2 + 64);
+            m_nodes[m_size++] = v;
+        }
+        size_t Size() const { return m_size; }
+        Node* Data() { return m_nodes.data(); }
+        void Truncate(size_t size) { m_size = size; }
+        const Node& operator[](size_t i) const { return m_nodes[i]; }
+
+    private:
+        std::vector<Node> m_nodes;
+        size_t m_size = 0;
+    };
+    ValueStack m_stack;
     std::vector<Frame> m_frames;
     std::vector<Pair> m_pairs;
     char m_decimalPoint = '.';

@@ -97,13 +97,44 @@ private:
     size_t m_index = 0;
 };
 
-bool IsObjectKey(std::string_view key) {
-    static constexpr std::string_view kKeys[] = {"id",         "name",     "tag",
-                                                 "active",     "parent",   "transform",
-                                                 "components", "template", "overrides"};
-    for (std::string_view k : kKeys)
-        if (key == k) return true;
-    return false;
+enum class ObjectKey {
+    Id,
+    Name,
+    Tag,
+    Active,
+    Parent,
+    Transform,
+    Components,
+    Template,
+    Overrides,
+    Unknown
+};
+
+// By length first: every object of a file passes here with each of its keys.
+ObjectKey ClassifyObjectKey(std::string_view key) {
+    auto is = [&](std::string_view k, ObjectKey which) {
+        return key == k ? which : ObjectKey::Unknown;
+    };
+    switch (key.size()) {
+        case 2:
+            return is("id", ObjectKey::Id);
+        case 3:
+            return is("tag", ObjectKey::Tag);
+        case 4:
+            return is("name", ObjectKey::Name);
+        case 6:
+            return key[0] == 'a' ? is("active", ObjectKey::Active)
+                                 : is("parent", ObjectKey::Parent);
+        case 8:
+            return is("template", ObjectKey::Template);
+        case 9:
+            return key[0] == 't' ? is("transform", ObjectKey::Transform)
+                                 : is("overrides", ObjectKey::Overrides);
+        case 10:
+            return is("components", ObjectKey::Components);
+        default:
+            return ObjectKey::Unknown;
+    }
 }
 
 Result<void> UnknownKey(LoadContext& ctx, std::string_view key, const char* expected) {
@@ -472,30 +503,31 @@ Result<std::shared_ptr<const SceneFile>> SceneLoader::Check(std::shared_ptr<Scen
         ctx.At(path, nullptr, &e.id, i);
         DataValue overrides;
         for (auto [key, value] : j.Members()) {
-            if (!IsObjectKey(key)) {
+            const ObjectKey which = ClassifyObjectKey(key);
+            if (which == ObjectKey::Unknown) {
                 auto r = UnknownKey(ctx, key,
                                     "id, name, tag, active, parent, transform, components, "
                                     "template or overrides");
                 return r.TakeError();
             }
-            if (key == "name" || key == "tag") {
+            if (which == ObjectKey::Name || which == ObjectKey::Tag) {
                 auto s = ReadString(value, key, ctx);
                 if (!s) return s.TakeError();
-                (key == "name" ? e.name : e.tag) = value;
-            } else if (key == "parent") {
+                (which == ObjectKey::Name ? e.name : e.tag) = value;
+            } else if (which == ObjectKey::Parent) {
                 auto s = ReadString(value, key, ctx);
                 if (!s) return s.TakeError();
                 parents[i] = s.Value();
                 hasParent[i] = true;
-            } else if (key == "active") {
+            } else if (which == ObjectKey::Active) {
                 auto b = ReadBool(value, key, ctx);
                 if (!b) return b.TakeError();
                 e.active = value;
-            } else if (key == "transform") {
+            } else if (which == ObjectKey::Transform) {
                 auto r = ReadTransform(value, e.pose, ctx);
                 if (!r) return r.TakeError();
                 e.hasTransform = true;
-            } else if (key == "components") {
+            } else if (which == ObjectKey::Components) {
                 PathScope scope(ctx, "components");
                 if (!value.IsArray()) return ctx.Fail("expected an array of components");
                 e.components.reserve(value.Size());
@@ -505,7 +537,7 @@ Result<std::shared_ptr<const SceneFile>> SceneLoader::Check(std::shared_ptr<Scen
                     if (!r) return r.TakeError();
                     e.components.push_back(std::move(r.Value()));
                 }
-            } else if (key == "template") {
+            } else if (which == ObjectKey::Template) {
                 auto s = ReadString(value, key, ctx);
                 if (!s) return s.TakeError();
                 auto tmpl = Assets::Load<SceneTemplate>(std::string(s.Value()));
@@ -514,7 +546,7 @@ Result<std::shared_ptr<const SceneFile>> SceneLoader::Check(std::shared_ptr<Scen
                     return ctx.Fail(tmpl.ErrorText());
                 }
                 e.tmpl = tmpl.Value().Shared();
-            } else if (key == "overrides") {
+            } else if (which == ObjectKey::Overrides) {
                 overrides = value;
             }
         }
