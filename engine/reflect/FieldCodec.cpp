@@ -158,14 +158,19 @@ Result<void> ReadFloats(DataValue j, float* out, size_t minCount, size_t maxCoun
                                : std::to_string(minCount) + " to " + std::to_string(maxCount);
         return ctx.Fail("expected an array of " + want + " numbers");
     }
-    for (size_t i = 0; i < j.Size(); ++i) {
-        PathScope scope(ctx, PathIndex{i});
-        double d = 0;
-        auto r = ReadNumber(j[i], d, std::numeric_limits<float>::max(), ctx);
-        if (!r) return r;
+    const size_t n = j.Size();
+    const double max = std::numeric_limits<float>::max();
+    for (size_t i = 0; i < n; ++i) {
+        DataValue e = j[i];
+        double d = e.IsNumber() ? e.Double() : 0;
+        if (!e.IsNumber() || !std::isfinite(d) || !(std::fabs(d) < OverflowFrom(max))) {
+            PathScope scope(ctx, PathIndex{i});  // the place only for the message
+            auto r = ReadNumber(e, d, max, ctx);
+            if (!r) return r;
+        }
         read[i] = static_cast<float>(d);
     }
-    std::copy(read, read + j.Size(), out);
+    std::copy(read, read + n, out);
     return {};
 }
 
