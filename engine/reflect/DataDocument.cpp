@@ -179,8 +179,8 @@ public:
         // No string reads longer than its text, so one buffer of the text's size holds them all.
         m_out.text.reset(new char[text.size() + 1]);
         m_text = m_out.text.get();
-        // Room for a value every four bytes, more than any real document has: the pages that
-        // are not filled are never touched, and a growing array would copy itself over and over.
+        // Room for a value every four bytes, more than scene data has (past that it grows): the
+        // pages not filled are never touched, and a growing array copies itself over and over.
         m_out.nodes.reserve(text.size() / 4 + 1);
         if (const lconv* lc = std::localeconv(); lc && lc->decimal_point && *lc->decimal_point)
             m_decimalPoint = *lc->decimal_point;
