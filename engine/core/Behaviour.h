@@ -12,7 +12,14 @@ namespace engine {
 
 class Behaviour : public Component {
 public:
+    Behaviour() { m_isBehaviour = true; }
     ~Behaviour() override;
+
+    // The component as a behaviour, or null.
+    static Behaviour* Of(Component* component) {
+        return component && component->IsBehaviour() ? static_cast<Behaviour*>(component)
+                                                     : nullptr;
+    }
 
     // Starts a sequence owned by this behaviour; it runs at once up to its first wait.
     // Refused (empty handle, warning) while the object is inactive.
@@ -69,6 +76,7 @@ protected:
 
 private:
     friend class World;
+    friend class Scheduler;
     void OnEnabledChanged() final;
 
     bool m_created = false;
@@ -79,6 +87,9 @@ private:
     uint8_t m_frameCalls = kOnFrame | kOnLateFrame;
     size_t m_frameIndex = 0;  // in the world's lists of OnFrame and OnLateFrame callers
     size_t m_lateIndex = 0;
+    // Sequences the scheduler holds for this behaviour, swept or not: destroying one that has
+    // none (most) need not look through every sequence.
+    uint32_t m_sequenceCount = 0;
 };
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 // Component: a part of a scene object. Behaviours are components with a lifecycle.
 #pragma once
+#include <cstdint>
 #include <string>
 
 #include "engine/core/Ref.h"
@@ -21,6 +22,13 @@ public:
     bool IsActiveAndEnabled() const;
     // Registered type name ("SpriteRenderer"); empty for unregistered types.
     const std::string& TypeName() const;
+    // The world's walks over components test this instead of a dynamic cast, which costs a
+    // type-name compare per step across shared libraries.
+    bool IsBehaviour() const { return m_isBehaviour; }
+    // Bits that another engine folder keeps on its components for quick tests of their roles
+    // (the UI's kinds); engine only.
+    uint8_t RoleBits() const { return m_roleBits; }
+    void SetRoleBits(uint8_t bits) const { m_roleBits = bits; }
 
     template <class T>
     T* GetComponent() const;
@@ -33,8 +41,11 @@ protected:
 private:
     friend class SceneObject;
     friend class World;
+    friend class Behaviour;
     SceneObject* m_owner = nullptr;
     bool m_enabled = true;
+    bool m_isBehaviour = false;
+    mutable uint8_t m_roleBits = 0;
 };
 
 }  // namespace engine

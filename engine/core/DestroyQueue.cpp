@@ -60,30 +60,34 @@ void DestroyQueue::FlushDue(World& world, double now) {
     world.Compact();
 }
 
-void DestroyQueue::Teardown(World& world, const std::vector<Ref<SceneObject>>& objects,
+void DestroyQueue::Teardown(World& world, const std::vector<size_t>& slots,
                             const std::function<bool(const SceneObject&)>& stillWanted) {
-    auto wanted = [&](const Ref<SceneObject>& o) {
-        return o && !o->IsDestroying() && (!stillWanted || stillWanted(*o));
+    auto wanted = [&](size_t slot) -> SceneObject* {
+        SceneObject* o = slot < world.m_objects.size() ? world.m_objects[slot].get() : nullptr;
+        return o && !o->IsDestroying() && (!stillWanted || stillWanted(*o)) ? o : nullptr;
     };
     if (m_flushing) {
         // Asked for from a callback of the flush under way: its next round takes them.
-        for (auto& o : objects)
-            if (wanted(o)) Add(*o, Time::Now());
+        for (size_t slot : slots)
+            if (SceneObject* o = wanted(slot)) Add(*o, Time::Now());
         return;
     }
     FlushScope scope(m_flushing);
     size_t from = m_pending.size();
-    for (auto& o : objects)
-        if (wanted(o)) DestroyTree(world, *o);
+    for (size_t slot : slots)
+        if (SceneObject* o = wanted(slot)) DestroyTree(world, *o);
     RunRounds(world, Time::Now(), from);
     // No compaction: a teardown may run inside a frame phase that walks the world's lists.
 }
 
 void DestroyQueue::TeardownAll(World& world) {
+    std::vector<size_t> roots;
     for (int round = 0; round < kMaxRounds && world.m_liveObjects > 0; ++round) {
-        std::vector<Ref<SceneObject>> roots;
-        for (auto& o : world.m_objects)
-            if (o && !o->IsDestroying() && !o->Transform().Parent()) roots.emplace_back(*o);
+        roots.clear();
+        for (size_t i = 0; i < world.m_objects.size(); ++i) {
+            const SceneObject* o = world.m_objects[i].get();
+            if (o && !o->IsDestroying() && !o->Transform().Parent()) roots.push_back(i);
+        }
         Teardown(world, roots);
     }
     if (world.m_liveObjects == 0) return;
@@ -94,7 +98,7 @@ void DestroyQueue::TeardownAll(World& world) {
         if (o) o->m_destroyStage = SceneObject::DestroyStage::Final;
     for (auto& o : world.m_objects)
         if (o) world.Free(*o);
-    world.m_scheduler.Sweep();
+    world.m_scheduler.SweepOrphans();
 }
 
 void DestroyQueue::RunRounds(World& world, double now, size_t from) {
@@ -124,14 +128,14 @@ void DestroyQueue::RunRounds(World& world, double now, size_t from) {
 void DestroyQueue::DestroyTree(World& world, SceneObject& root) {
     // Nothing is freed before the end of this function (teardowns asked for meanwhile are
     // queued), so the raw pointers below stay valid.
-    std::vector<SceneObject*> tree;        // the dying objects, parents first
-    std::vector<Ref<SceneObject>> marked;  // every object marked dying so far
+    std::vector<SceneObject*>& tree = m_tree;
+    m_marked.clear();
     // OnDisabled, parents first, until the dying set stops changing: a callback may move a
     // child out to a live object, which then lives on and skips its own OnDisabled if it
     // has not had it yet. The set cannot grow: nothing can be put under a dying object.
     for (bool changed = true; changed;) {
-        Collect(root, tree, marked);
-        changed = ReviveMovedOut(world, root, marked);
+        Collect(root);
+        changed = ReviveMovedOut(world, root);
         for (SceneObject* o : tree) {
             if (o->m_destroyStage != SceneObject::DestroyStage::Marked || !StillUnder(*o, root))
                 continue;
@@ -148,37 +152,38 @@ void DestroyQueue::DestroyTree(World& world, SceneObject& root) {
         if (parent && !parent->Owner().IsDestroying()) world.Detach(*o);
     }
     for (auto it = tree.rbegin(); it != tree.rend(); ++it) world.Free(**it);  // children first
+    tree.clear();
+    m_marked.clear();
     world.m_scheduler.Sweep();
 }
 
-void DestroyQueue::Collect(SceneObject& root, std::vector<SceneObject*>& tree,
-                           std::vector<Ref<SceneObject>>& marked) const {
-    tree.clear();
-    std::vector<SceneObject*> stack{&root};
-    while (!stack.empty()) {
-        SceneObject* o = stack.back();
-        stack.pop_back();
+void DestroyQueue::Collect(SceneObject& root) {
+    m_tree.clear();
+    m_stack.assign(1, &root);
+    while (!m_stack.empty()) {
+        SceneObject* o = m_stack.back();
+        m_stack.pop_back();
         if (o->m_destroyStage == SceneObject::DestroyStage::None) {
             o->m_destroyStage = SceneObject::DestroyStage::Marked;
-            marked.emplace_back(*o);
+            m_marked.push_back(o);
         }
-        tree.push_back(o);
+        m_tree.push_back(o);
         auto& children = o->Transform().Children();
         for (auto it = children.rbegin(); it != children.rend(); ++it)
-            stack.push_back(&(*it)->Owner());
+            m_stack.push_back(&(*it)->Owner());
     }
 }
 
-bool DestroyQueue::ReviveMovedOut(World& world, const SceneObject& root,
-                                  const std::vector<Ref<SceneObject>>& marked) const {
-    std::vector<Ref<SceneObject>> movedOut;
-    for (auto& o : marked)
-        if (o && o->m_destroyStage != SceneObject::DestroyStage::None && !StillUnder(*o, root))
-            movedOut.push_back(o);
-    if (movedOut.empty()) return false;
-    for (auto& o : movedOut) o->m_destroyStage = SceneObject::DestroyStage::None;
-    for (auto& o : movedOut)
-        if (o) world.Revive(*o);
+bool DestroyQueue::ReviveMovedOut(World& world, const SceneObject& root) {
+    m_movedOut.clear();
+    for (SceneObject* o : m_marked)
+        if (o->m_destroyStage != SceneObject::DestroyStage::None && !StillUnder(*o, root))
+            m_movedOut.push_back(o);
+    if (m_movedOut.empty()) return false;
+    for (SceneObject* o : m_movedOut) o->m_destroyStage = SceneObject::DestroyStage::None;
+    // A revived object stays on the marked list unmarked: the test above passes it by, and a
+    // later Collect that finds it under the root again marks it afresh (and lists it again).
+    for (size_t i = 0; i < m_movedOut.size(); ++i) world.Revive(*m_movedOut[i]);
     return true;
 }
 

@@ -22,9 +22,11 @@ public:
     // End of frame: every destroy due at `now`, in the order asked, then those the callbacks
     // ask for meanwhile (a bounded number of rounds; the rest wait for the next frame).
     void FlushDue(World& world, double now);
-    // Now: each of `objects` still alive and accepted by `stillWanted` at its turn (any,
-    // without one), then the due destroys the callbacks ask for meanwhile.
-    void Teardown(World& world, const std::vector<Ref<SceneObject>>& objects,
+    // Now: each object of the world's places `slots` still alive and accepted by `stillWanted`
+    // at its turn (any, without one), then the due destroys the callbacks ask for meanwhile.
+    // By place rather than by reference: a place empties when its object is freed, and no
+    // place is reused before the world compacts, which a teardown never does.
+    void Teardown(World& world, const std::vector<size_t>& slots,
                   const std::function<bool(const SceneObject&)>& stillWanted = {});
     // Every object; objects that keep being created meanwhile are freed without callbacks
     // after a bounded number of rounds.
@@ -41,13 +43,18 @@ private:
 
     void RunRounds(World& world, double now, size_t from);
     void DestroyTree(World& world, SceneObject& root);
-    void Collect(SceneObject& root, std::vector<SceneObject*>& tree,
-                 std::vector<Ref<SceneObject>>& marked) const;
-    bool ReviveMovedOut(World& world, const SceneObject& root,
-                        const std::vector<Ref<SceneObject>>& marked) const;
+    void Collect(SceneObject& root);
+    bool ReviveMovedOut(World& world, const SceneObject& root);
 
     std::vector<Pending> m_pending;
     bool m_flushing = false;
+    // DestroyTree's working lists, kept between trees: a scene teardown runs one tree per root
+    // and should not allocate for each. Nothing is freed while a tree is under way and trees
+    // do not nest (the flush queues what callbacks ask for), so plain pointers are safe here.
+    std::vector<SceneObject*> m_tree;    // the dying objects, parents first
+    std::vector<SceneObject*> m_marked;  // every object marked dying so far
+    std::vector<SceneObject*> m_stack;
+    std::vector<SceneObject*> m_movedOut;
 };
 
 }  // namespace engine

@@ -36,17 +36,19 @@ SequenceHandle Scheduler::Start(Behaviour& owner, Sequence sequence) {
     s->root.m_handle.promise().state = s;
     s->leaf = s->root.m_handle;
     m_sequences.push_back(std::move(state));
+    ++owner.m_sequenceCount;
     SequenceHandle handle{s->id};
     ++m_resumeDepth;
     s->leaf.resume();
     --m_resumeDepth;
+    m_sweepDue = true;
     Sweep();
     return handle;
 }
 
 void Scheduler::Stop(SequenceHandle handle) {
     for (auto& s : m_sequences)
-        if (s->id == handle.id) s->cancelled = true;
+        if (s->id == handle.id) s->cancelled = m_sweepDue = true;
     Sweep();
 }
 
@@ -56,15 +58,25 @@ void Scheduler::StopAll(const Behaviour& owner) {
 }
 
 void Scheduler::Cancel(const Behaviour& owner) {
+    if (owner.m_sequenceCount == 0) return;
     for (auto& s : m_sequences)
-        if (s->owner == &owner) s->cancelled = true;
+        if (s->owner == &owner) s->cancelled = m_sweepDue = true;
+}
+
+void Scheduler::SweepOrphans() {
+    m_sweepDue = true;
+    Sweep();
 }
 
 void Scheduler::Sweep() {
-    if (m_resumeDepth > 0) return;
+    if (m_resumeDepth > 0 || !m_sweepDue) return;
+    m_sweepDue = false;
     std::vector<std::unique_ptr<SequenceState>> dead;
     for (auto& s : m_sequences)
-        if (s->done || s->cancelled || !s->ownerToken->alive) dead.push_back(std::move(s));
+        if (s->done || s->cancelled || !s->ownerToken->alive) {
+            if (s->ownerToken->alive) --s->owner->m_sequenceCount;
+            dead.push_back(std::move(s));
+        }
     if (dead.empty()) return;
     std::erase_if(m_sequences, [](const std::unique_ptr<SequenceState>& s) { return !s; });
     ++m_resumeDepth;  // frames may run destructors that touch the scheduler
@@ -116,6 +128,7 @@ void Scheduler::Resume() {
         }
     }
     --m_resumeDepth;
+    m_sweepDue = true;
     Sweep();
 }
 

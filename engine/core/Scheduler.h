@@ -26,8 +26,12 @@ public:
     void StopAll(const Behaviour& owner);
     // Marks the owner's sequences stopped; the next sweep frees them.
     void Cancel(const Behaviour& owner);
-    // Frees finished, stopped and orphaned sequences, unless a resume is under way.
+    // Frees finished and stopped sequences, unless a resume is under way; a no-op when none
+    // has finished or been stopped since the last sweep, so a scene teardown may call it per
+    // object.
     void Sweep();
+    // Also those whose owner was freed without being cancelled first.
+    void SweepOrphans();
     size_t Count() const;  // running sequences
 
     void CallLater(Behaviour& owner, std::string method, float delay);
@@ -51,6 +55,7 @@ private:
     std::vector<LaterCall> m_laterCalls;
     uint64_t m_nextSequenceId = 0;
     int m_resumeDepth = 0;
+    bool m_sweepDue = false;  // some sequence may have finished or been stopped
 };
 
 }  // namespace engine

@@ -62,7 +62,7 @@ void World::Build(const std::vector<SceneObject*>& objects) {
 }
 
 void World::OnComponentAdded(SceneObject& object, Component& component) {
-    auto* b = dynamic_cast<Behaviour*>(&component);
+    auto* b = Behaviour::Of(&component);
     if (!b) return;
     b->m_index = m_behaviours.size();
     m_behaviours.push_back(b);
@@ -91,7 +91,7 @@ void World::Activate(SceneObject& object) {
     Ref<SceneObject> self(object);
     for (size_t i = 0; i < object.m_components.size(); ++i) {
         if (!self || !object.m_activeInHierarchy || object.IsDestroying()) return;
-        auto* b = dynamic_cast<Behaviour*>(object.m_components[i].get());
+        auto* b = Behaviour::Of(object.m_components[i].get());
         if (!b) continue;
         Ref<Behaviour> ref(b);
         if (!b->m_created) {
@@ -116,7 +116,7 @@ void World::DisableBehaviours(SceneObject& object) {
     Ref<SceneObject> self(object);
     for (size_t i = 0; i < object.m_components.size(); ++i) {
         if (!self) return;
-        auto* b = dynamic_cast<Behaviour*>(object.m_components[i].get());
+        auto* b = Behaviour::Of(object.m_components[i].get());
         if (!b) continue;
         m_scheduler.Cancel(*b);
         if (b->m_live) {
@@ -262,22 +262,24 @@ void World::Destroy(Component& component, float delaySeconds) {
 }
 
 void World::DestroyScene(int sceneId) {
-    std::vector<Ref<SceneObject>> doomed;
-    for (auto& o : m_objects)
-        if (o && !o->IsDestroying() && o->m_sceneId == sceneId) doomed.emplace_back(*o);
+    std::vector<size_t> doomed;
+    for (size_t i = 0; i < m_objects.size(); ++i) {
+        const SceneObject* o = m_objects[i].get();
+        if (o && !o->IsDestroying() && o->m_sceneId == sceneId) doomed.push_back(i);
+    }
     // One moved to a kept-alive object by another's callbacks has left the scene by its turn.
     m_destroys.Teardown(*this, doomed,
                         [sceneId](const SceneObject& o) { return o.SceneId() == sceneId; });
 }
 
 void World::DiscardUnbuilt(const std::vector<SceneObject*>& objects) {
-    std::vector<Ref<SceneObject>> doomed;
+    std::vector<size_t> doomed;
     for (SceneObject* o : objects) {
         if (o->m_built) {
             Log::Error("'" + o->Name() + "' is built already; only Destroy removes it");
             continue;
         }
-        doomed.emplace_back(*o);
+        doomed.push_back(o->m_slot);
     }
     m_destroys.Teardown(*this, doomed);
 }
@@ -325,7 +327,7 @@ void World::Revive(SceneObject& object) {
 
 void World::RunOnDestroyed(SceneObject& object) {
     for (size_t i = 0; i < object.m_components.size(); ++i) {
-        auto* b = dynamic_cast<Behaviour*>(object.m_components[i].get());
+        auto* b = Behaviour::Of(object.m_components[i].get());
         if (b && b->m_created) b->OnDestroyed();
     }
 }
@@ -341,7 +343,7 @@ void World::Detach(SceneObject& object) {
 void World::Free(SceneObject& object) {
     for (auto& c : object.m_components) {
         c->MarkDestroyed();
-        if (auto* b = dynamic_cast<Behaviour*>(c.get())) Unlist(*b);
+        if (auto* b = Behaviour::Of(c.get())) Unlist(*b);
     }
     object.MarkDestroyed();
     size_t slot = object.m_slot;
@@ -354,7 +356,7 @@ void World::Free(SceneObject& object) {
 
 void World::DestroyComponentNow(Component& component) {
     SceneObject& o = component.Owner();
-    if (auto* b = dynamic_cast<Behaviour*>(&component)) {
+    if (auto* b = Behaviour::Of(&component)) {
         Ref<Behaviour> ref(b);
         m_scheduler.Cancel(*b);
         if (b->m_live) {

@@ -103,7 +103,7 @@ SceneObject* FindSelectable(SceneObject* o) {
 void Notify(SceneObject& o, void (Behaviour::*fn)()) {
     std::vector<Ref<Behaviour>> targets;
     for (auto& c : o.Components())
-        if (auto* b = dynamic_cast<Behaviour*>(c.get()))
+        if (auto* b = Behaviour::Of(c.get()))
             if (b->IsActiveAndEnabled()) targets.emplace_back(b);
     for (auto& ref : targets)
         if (ref && ref->IsActiveAndEnabled()) (ref.Get()->*fn)();

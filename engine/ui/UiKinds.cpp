@@ -1,33 +1,21 @@
 #include "engine/ui/UiKinds.h"
 
-#include <unordered_map>
-
-#include "engine/core/Runtime.h"
+#include "engine/core/Component.h"
 
 namespace engine {
 
-namespace {
-struct KindsOf {
-    std::unordered_map<const Component*, uint8_t> map;
-};
-
-std::unordered_map<const Component*, uint8_t>& Map() {
-    return Runtime::Get<KindsOf>().map;
-}
-}  // namespace
-
+// Kept on the component itself: a lookup is one load, and destroying a scene's UI leaves no
+// table behind to search.
 void UiKinds::Add(const Component* component, uint8_t kinds) {
-    Map()[component] |= kinds;
+    component->SetRoleBits(component->RoleBits() | kinds);
 }
 
-void UiKinds::Remove(const Component* component) {
-    Map().erase(component);
+void UiKinds::Remove(const Component* component, uint8_t kinds) {
+    component->SetRoleBits(component->RoleBits() & static_cast<uint8_t>(~kinds));
 }
 
 uint8_t UiKinds::Of(const Component* component) {
-    auto& map = Map();
-    auto it = map.find(component);
-    return it == map.end() ? static_cast<uint8_t>(kUiNone) : it->second;
+    return component->RoleBits();
 }
 
 }  // namespace engine

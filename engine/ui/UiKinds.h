@@ -1,4 +1,4 @@
-// UiKinds: which UI roles a component plays, looked up by address. Walks over every UI
+// UiKinds: which UI roles a component plays, kept in the component's role bits. Walks over every UI
 // object each frame use it instead of dynamic casts, which cost a string compare per failed
 // cast on this platform.
 #pragma once
@@ -22,7 +22,7 @@ enum UiKind : uint8_t {
 class UiKinds {
 public:
     static void Add(const Component* component, uint8_t kinds);
-    static void Remove(const Component* component);
+    static void Remove(const Component* component, uint8_t kinds);
     static uint8_t Of(const Component* component);
 };
 
@@ -31,7 +31,7 @@ template <uint8_t Kinds>
 class UiKindMark {
 public:
     explicit UiKindMark(const Component* c) : m_c(c) { UiKinds::Add(c, Kinds); }
-    ~UiKindMark() { UiKinds::Remove(m_c); }
+    ~UiKindMark() { UiKinds::Remove(m_c, Kinds); }
     UiKindMark(const UiKindMark&) = delete;
     UiKindMark& operator=(const UiKindMark&) = delete;
 
