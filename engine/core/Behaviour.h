@@ -17,8 +17,7 @@ public:
 
     // The component as a behaviour, or null.
     static Behaviour* Of(Component* component) {
-        return component && component->IsBehaviour() ? static_cast<Behaviour*>(component)
-                                                     : nullptr;
+        return component && component->IsBehaviour() ? static_cast<Behaviour*>(component) : nullptr;
     }
 
     // Starts a sequence owned by this behaviour; it runs at once up to its first wait.

@@ -80,15 +80,30 @@ void DestroyQueue::Teardown(World& world, const std::vector<size_t>& slots,
     // No compaction: a teardown may run inside a frame phase that walks the world's lists.
 }
 
+void DestroyQueue::TeardownScene(World& world, int sceneId) {
+    auto inScene = [sceneId](const SceneObject& o) { return o.SceneId() == sceneId; };
+    if (m_flushing) {
+        // From a callback of a teardown that may be walking m_places.
+        for (auto& o : world.m_objects)
+            if (o && !o->IsDestroying() && inScene(*o)) Add(*o, Time::Now());
+        return;
+    }
+    m_places.clear();
+    for (size_t i = 0; i < world.m_objects.size(); ++i) {
+        const SceneObject* o = world.m_objects[i].get();
+        if (o && !o->IsDestroying() && inScene(*o)) m_places.push_back(i);
+    }
+    Teardown(world, m_places, inScene);
+}
+
 void DestroyQueue::TeardownAll(World& world) {
-    std::vector<size_t> roots;
     for (int round = 0; round < kMaxRounds && world.m_liveObjects > 0; ++round) {
-        roots.clear();
+        m_places.clear();
         for (size_t i = 0; i < world.m_objects.size(); ++i) {
             const SceneObject* o = world.m_objects[i].get();
-            if (o && !o->IsDestroying() && !o->Transform().Parent()) roots.push_back(i);
+            if (o && !o->IsDestroying() && !o->Transform().Parent()) m_places.push_back(i);
         }
-        Teardown(world, roots);
+        Teardown(world, m_places);
     }
     if (world.m_liveObjects == 0) return;
     Log::Error(std::to_string(world.m_liveObjects) +

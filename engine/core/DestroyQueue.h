@@ -28,6 +28,9 @@ public:
     // place is reused before the world compacts, which a teardown never does.
     void Teardown(World& world, const std::vector<size_t>& slots,
                   const std::function<bool(const SceneObject&)>& stillWanted = {});
+    // Now: every object of the scene, in creation order, as Teardown takes them; one moved
+    // out of the scene by another's callbacks has left it by its turn.
+    void TeardownScene(World& world, int sceneId);
     // Every object; objects that keep being created meanwhile are freed without callbacks
     // after a bounded number of rounds.
     void TeardownAll(World& world);
@@ -55,6 +58,10 @@ private:
     std::vector<SceneObject*> m_marked;  // every object marked dying so far
     std::vector<SceneObject*> m_stack;
     std::vector<SceneObject*> m_movedOut;
+    // The places a teardown of a scene or of everything goes through: a list of every object
+    // of a big scene, freed after each teardown, is a large free that makes the heap sweep up
+    // every small block freed before it.
+    std::vector<size_t> m_places;
 };
 
 }  // namespace engine

@@ -2,8 +2,12 @@
 // Ref<T>: a weak handle that tests false once its target is missing or destroyed.
 #pragma once
 #include <cassert>
+#include <cstddef>
 #include <memory>
+#include <new>
 #include <type_traits>
+
+#include "engine/core/ObjectMemory.h"
 
 namespace engine {
 
@@ -17,6 +21,16 @@ public:
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
     virtual ~Object() { m_token->alive = false; }
+
+    // Objects and components are made in the runtime's object memory (see ObjectMemory).
+    static void* operator new(size_t size) { return ObjectMemory::Allocate(size); }
+    static void operator delete(void* block) noexcept { ObjectMemory::Release(block); }
+    static void* operator new(size_t size, std::align_val_t align) {
+        return ::operator new(size, align);
+    }
+    static void operator delete(void* block, std::align_val_t align) noexcept {
+        ::operator delete(block, align);
+    }
 
     bool IsAlive() const { return m_token->alive; }
     const std::shared_ptr<LifeToken>& Token() const { return m_token; }

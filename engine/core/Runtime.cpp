@@ -41,6 +41,7 @@ Runtime::~Runtime() {
             m_order.push_back(SlotId<World>());
         }
     }
+    m_ending = true;
     // Not under the lock: a worker being waited for may still need a slot.
     for (uint32_t id : ending)
         if (m_slots[id].end) m_slots[id].end(m_slots[id].object);

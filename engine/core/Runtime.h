@@ -30,6 +30,8 @@ public:
         return *s_current;
     }
     static bool Exists() { return s_current != nullptr; }
+    // Alive and not yet destroying its slots (the world has gone by then).
+    static bool IsRunning() { return s_current && !s_current->m_ending; }
 
     // The live runtime's slot for T, default-constructed on first use (from any thread).
     // Hot paths (Time::Now) come here: once made, it is one load of a per-type copy of the
@@ -99,6 +101,7 @@ private:
     };
     Slot m_slots[kMaxSlots];
     std::vector<uint32_t> m_order;  // creation order, each slot once it is complete
+    bool m_ending = false;
 };
 
 }  // namespace engine

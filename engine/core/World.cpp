@@ -262,14 +262,7 @@ void World::Destroy(Component& component, float delaySeconds) {
 }
 
 void World::DestroyScene(int sceneId) {
-    std::vector<size_t> doomed;
-    for (size_t i = 0; i < m_objects.size(); ++i) {
-        const SceneObject* o = m_objects[i].get();
-        if (o && !o->IsDestroying() && o->m_sceneId == sceneId) doomed.push_back(i);
-    }
-    // One moved to a kept-alive object by another's callbacks has left the scene by its turn.
-    m_destroys.Teardown(*this, doomed,
-                        [sceneId](const SceneObject& o) { return o.SceneId() == sceneId; });
+    m_destroys.TeardownScene(*this, sceneId);
 }
 
 void World::DiscardUnbuilt(const std::vector<SceneObject*>& objects) {

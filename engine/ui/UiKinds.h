@@ -1,6 +1,6 @@
-// UiKinds: which UI roles a component plays, kept in the component's role bits. Walks over every UI
-// object each frame use it instead of dynamic casts, which cost a string compare per failed
-// cast on this platform.
+// UiKinds: which UI roles a component plays, kept in the component's role bits. Walks over
+// every UI object each frame use it instead of dynamic casts, which cost a string compare per
+// failed cast on this platform.
 #pragma once
 #include <cstdint>
 

@@ -191,3 +191,42 @@ TEST(Destruction, ObjectsThatKeepSpawningCannotHoldUpAFrameOrAClear) {
     EXPECT_EQ(World::Get().ObjectCount(), 0u);
     EXPECT_TRUE(World::Get().Objects().empty());
 }
+
+// A scene goes object by object in creation order, each taking the part of its subtree still
+// there: OnDisabled parents first, then OnDestroyed, before the next one begins. So a child
+// made before its parent goes first, on its own; one the callbacks move to a kept object lives
+// on; and a sequence of a dying object never resumes.
+TEST(Destruction, ASceneTeardownKeepsItsOrderTreeByTree) {
+    SceneFixture scene(R"({ "objects": [
+        { "id": "early", "name": "Early", "components": [ { "type": "TestProbe", "label": "early" } ] },
+        { "id": "a", "name": "A", "components": [ { "type": "TestProbe", "label": "a" } ] },
+        { "id": "a1", "name": "A1", "parent": "a",
+          "components": [ { "type": "TestProbe", "label": "a1" } ] },
+        { "id": "b", "name": "B", "components": [ { "type": "TestProbe", "label": "b" } ] },
+        { "id": "b1", "name": "B1", "parent": "b",
+          "components": [ { "type": "TestProbe", "label": "b1" } ] },
+        { "id": "kept", "name": "Kept", "components": [ { "type": "TestProbe", "label": "kept" } ] }
+    ] })");
+    scene.Step();
+    scene.Object("Early").Transform().SetParent(&scene.Object("B").Transform());
+    KeepAcrossSceneLoads(scene.Object("Kept"));
+    Ref<SceneObject> b1(scene.Object("B1"));
+    Transform* kept = &scene.Object("Kept").Transform();
+    scene.Object("A").AddComponent<Hooks>().onDisabled = [b1, kept] {
+        b1->Transform().SetParent(kept);
+    };
+    scene.Object("B").GetComponent<Probe>()->StartSequence(
+        scene.Object("B").GetComponent<Probe>()->WaitThenNote(0, "resumed"));
+    Probe::Calls().clear();
+    ASSERT_TRUE(scene.Load(R"({ "objects": [ { "id": "n", "name": "Next" } ] })", "Next"));
+    EXPECT_EQ(Probe::Calls(),
+              (Calls{"early:disabled", "early:destroyed", "a:disabled", "a1:disabled",
+                     "a:destroyed", "a1:destroyed", "b:disabled", "b:destroyed"}));
+    ASSERT_TRUE(b1);
+    EXPECT_EQ(b1->Transform().Parent(), kept);
+    EXPECT_TRUE(b1->IsActiveInHierarchy());
+    EXPECT_EQ(World::Get().ObjectCount(), 3u);  // Kept, B1 and Next
+    scene.Step();
+    scene.Step();
+    EXPECT_EQ(Probe::CallsOf("b").size(), 2u);
+}

@@ -1,0 +1,45 @@
+// Scene objects and components live in the runtime's object memory: a scene's blocks all go
+// back when it is cleared, and one still held when the runtime ends stays usable.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "engine/core/ObjectMemory.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/World.h"
+#include "support/Probe.h"
+#include "support/SceneFixture.h"
+
+using namespace engine;
+
+TEST(ObjectMemory, AClearedSceneGivesBackEveryBlockAndTheNextReusesThem) {
+    if (!ObjectMemory::IsPooled()) GTEST_SKIP() << "sanitizer build: objects come from the heap";
+    SceneFixture scene(R"({ "objects": [
+        { "id": "a", "name": "A", "components": [ { "type": "TestProbe" } ] },
+        { "id": "b", "name": "B", "parent": "a", "components": [ { "type": "BoxCollider2D" } ] }
+    ] })");
+    scene.Step();
+    size_t scene1 = ObjectMemory::BlocksInUse();
+    EXPECT_GE(scene1, 5u);  // two objects, two transforms, two components
+    SceneObject& extra = World::Get().CreateObject("Extra");
+    extra.AddComponent<Probe>();
+    EXPECT_EQ(ObjectMemory::BlocksInUse(), scene1 + 3);
+    World::Get().Clear();
+    EXPECT_EQ(ObjectMemory::BlocksInUse(), 0u);
+    ASSERT_TRUE(scene.Load(R"({ "objects": [ { "id": "n", "name": "Next" } ] })", "Next"));
+    EXPECT_EQ(ObjectMemory::BlocksInUse(), 2u);
+}
+
+TEST(ObjectMemory, AComponentHeldPastTheRuntimeStaysUsableUntilItIsFreed) {
+    std::unique_ptr<Probe> held;
+    {
+        Runtime runtime;
+        held = std::make_unique<Probe>();
+        held->label = "held";
+        auto* other = new Probe();  // freed before the end: its block is reused
+        delete other;
+    }
+    EXPECT_EQ(held->label, "held");
+    held.reset();  // the last block out takes the runtime's slabs with it
+    EXPECT_FALSE(Runtime::Exists());
+}
