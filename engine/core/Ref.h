@@ -40,7 +40,8 @@ protected:
 
 private:
     friend class World;
-    std::shared_ptr<LifeToken> m_token = std::make_shared<LifeToken>();
+    std::shared_ptr<LifeToken> m_token =
+        std::allocate_shared<LifeToken>(ObjectAllocator<LifeToken>());
 };
 
 template <class T>

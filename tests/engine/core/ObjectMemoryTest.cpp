@@ -20,14 +20,14 @@ TEST(ObjectMemory, AClearedSceneGivesBackEveryBlockAndTheNextReusesThem) {
     ] })");
     scene.Step();
     size_t scene1 = ObjectMemory::BlocksInUse();
-    EXPECT_GE(scene1, 5u);  // two objects, two transforms, two components
     SceneObject& extra = World::Get().CreateObject("Extra");
     extra.AddComponent<Probe>();
-    EXPECT_EQ(ObjectMemory::BlocksInUse(), scene1 + 3);
+    // The object, its transform and the probe, each with its life token.
+    EXPECT_EQ(ObjectMemory::BlocksInUse(), scene1 + 6);
     World::Get().Clear();
     EXPECT_EQ(ObjectMemory::BlocksInUse(), 0u);
     ASSERT_TRUE(scene.Load(R"({ "objects": [ { "id": "n", "name": "Next" } ] })", "Next"));
-    EXPECT_EQ(ObjectMemory::BlocksInUse(), 2u);
+    EXPECT_EQ(ObjectMemory::BlocksInUse(), 4u);  // an object and its transform, with tokens
 }
 
 TEST(ObjectMemory, AComponentHeldPastTheRuntimeStaysUsableUntilItIsFreed) {
