@@ -9,6 +9,7 @@ SceneObject::SceneObject(std::string name) : m_name(std::move(name)) {
     auto transform = std::unique_ptr<engine::Transform>(new engine::Transform());
     m_transform = transform.get();
     m_transform->m_owner = this;
+    m_components.reserve(4);  // the transform and the few most objects have, in one block
     m_components.push_back(std::move(transform));
 }
 

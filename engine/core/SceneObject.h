@@ -8,12 +8,17 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/ObjectMemory.h"
 #include "engine/core/Transform.h"
 
 namespace engine {
 
 class SceneObject final : public Object {
 public:
+    // In the object memory with the components themselves.
+    using ComponentList =
+        std::vector<std::unique_ptr<Component>, ObjectAllocator<std::unique_ptr<Component>>>;
+
     ~SceneObject() override;
 
     const std::string& Name() const { return m_name; }
@@ -72,7 +77,7 @@ public:
         return ref;
     }
     Component& AddComponent(std::unique_ptr<Component> component);
-    const std::vector<std::unique_ptr<Component>>& Components() const { return m_components; }
+    const ComponentList& Components() const { return m_components; }
 
     uint64_t CreationIndex() const { return m_creationIndex; }
     // The scene that built this object (World::kKeepAliveScene once kept across loads).
@@ -115,7 +120,7 @@ private:
     size_t m_slot = 0;
     int m_sceneId = 0;
     engine::Transform* m_transform = nullptr;
-    std::vector<std::unique_ptr<Component>> m_components;
+    ComponentList m_components;
 };
 
 template <class T>

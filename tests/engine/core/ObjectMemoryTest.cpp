@@ -22,12 +22,13 @@ TEST(ObjectMemory, AClearedSceneGivesBackEveryBlockAndTheNextReusesThem) {
     size_t scene1 = ObjectMemory::BlocksInUse();
     SceneObject& extra = World::Get().CreateObject("Extra");
     extra.AddComponent<Probe>();
-    // The object, its transform and the probe, each with its life token.
-    EXPECT_EQ(ObjectMemory::BlocksInUse(), scene1 + 6);
+    // The object, its transform and the probe, each with its life token, and its list of
+    // components.
+    EXPECT_EQ(ObjectMemory::BlocksInUse(), scene1 + 7);
     World::Get().Clear();
     EXPECT_EQ(ObjectMemory::BlocksInUse(), 0u);
     ASSERT_TRUE(scene.Load(R"({ "objects": [ { "id": "n", "name": "Next" } ] })", "Next"));
-    EXPECT_EQ(ObjectMemory::BlocksInUse(), 4u);  // an object and its transform, with tokens
+    EXPECT_EQ(ObjectMemory::BlocksInUse(), 5u);  // an object and its transform: 2 + 2 + 1
 }
 
 TEST(ObjectMemory, AComponentHeldPastTheRuntimeStaysUsableUntilItIsFreed) {
