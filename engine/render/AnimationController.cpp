@@ -755,33 +755,9 @@ void AnimationController::Apply(float time) {
     const AnimationState& state = (*states)[m_current];
     uint64_t generation = m_generation;
     for (size_t i = 0; i < state.tracks.size() && i < m_bindings.size(); ++i) {
-        Binding& b = m_bindings[i];
-        if (!b.object) continue;
+        if (!m_bindings[i].object) continue;
         const AnimationTrack& track = state.tracks[i];
-        Vector3 v = track.Sample(time);
-        SceneObject& o = *b.object;
-        switch (track.property) {
-            case AnimatedProperty::LocalPosition:
-                o.Transform().SetLocalPosition(v);
-                break;
-            case AnimatedProperty::LocalScale:
-                o.Transform().SetLocalScale(v);
-                break;
-            case AnimatedProperty::LocalEulerAngles:
-                o.Transform().SetLocalEulerAngles(v);
-                break;
-            case AnimatedProperty::AnchoredPosition:
-            case AnimatedProperty::Alpha:
-                if (b.component) ComponentOf(track.property).apply(*b.component, v);
-                break;
-            case AnimatedProperty::Active: {
-                bool on = v.x >= 0.5f;
-                if (o.IsActiveSelf() != on) o.SetActive(on);
-                // The bindings are another state's once that call played one.
-                if (m_generation != generation) return;
-                break;
-            }
-        }
+        if (!WritePose(track, m_bindings[i], track.Sample(time), nullptr, generation)) return;
     }
 }
 
@@ -789,33 +765,42 @@ void AnimationController::ApplyGroup(const Group& g) {
     const AnimationState& state = *g.state;
     uint64_t generation = m_generation;
     for (size_t i = 0; i < state.tracks.size() && i < m_bindings.size(); ++i) {
-        Binding& b = m_bindings[i];
-        if (!b.object) continue;
-        const AnimationTrack& track = state.tracks[i];
-        const Vector3& v = g.poses[i].value;
-        SceneObject& o = *b.object;
-        switch (track.property) {
-            case AnimatedProperty::LocalPosition:
-                o.Transform().SetLocalPosition(v);
-                break;
-            case AnimatedProperty::LocalScale:
-                o.Transform().SetLocalScale(v);
-                break;
-            case AnimatedProperty::LocalEulerAngles:
-                o.Transform().SetLocalRotation(g.poses[i].turn);
-                break;
-            case AnimatedProperty::AnchoredPosition:
-            case AnimatedProperty::Alpha:
-                if (b.component) ComponentOf(track.property).apply(*b.component, v);
-                break;
-            case AnimatedProperty::Active: {
-                bool on = v.x >= 0.5f;
-                if (o.IsActiveSelf() != on) o.SetActive(on);
-                if (m_generation != generation) return;
-                break;
-            }
+        if (!m_bindings[i].object) continue;
+        if (!WritePose(state.tracks[i], m_bindings[i], g.poses[i].value, &g.poses[i].turn,
+                       generation))
+            return;
+    }
+}
+
+bool AnimationController::WritePose(const AnimationTrack& track, Binding& b, const Vector3& v,
+                                    const Quaternion* turn, uint64_t generation) {
+    SceneObject& o = *b.object;
+    switch (track.property) {
+        case AnimatedProperty::LocalPosition:
+            o.Transform().SetLocalPosition(v);
+            break;
+        case AnimatedProperty::LocalScale:
+            o.Transform().SetLocalScale(v);
+            break;
+        case AnimatedProperty::LocalEulerAngles:
+            if (turn)
+                o.Transform().SetLocalRotation(*turn);
+            else
+                o.Transform().SetLocalEulerAngles(v);
+            break;
+        case AnimatedProperty::AnchoredPosition:
+        case AnimatedProperty::Alpha:
+            if (b.component) ComponentOf(track.property).apply(*b.component, v);
+            break;
+        case AnimatedProperty::Active: {
+            bool on = v.x >= 0.5f;
+            if (o.IsActiveSelf() != on) o.SetActive(on);
+            // The bindings are another state's once that call played one.
+            if (m_generation != generation) return false;
+            break;
         }
     }
+    return true;
 }
 
 bool AnimationController::FireEvent(const AnimationEvent& event) {

@@ -179,6 +179,10 @@ private:
     // One controller's turn in a pass that runs in registration order.
     void AdvanceInGroup(uint64_t pass);
     void ApplyGroup(const Group& group);
+    // One track's pose onto its target (`turn`: the rotation already made from `value`);
+    // false once a call it made has played another state.
+    bool WritePose(const AnimationTrack& track, Binding& binding, const Vector3& value,
+                   const Quaternion* turn, uint64_t generation);
     bool FireDue(const Group& group);
     static void AdvanceGroup(Group& group, uint64_t pass);
     static void WriteGroup(Group& group);
