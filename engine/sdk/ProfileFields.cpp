@@ -92,9 +92,9 @@ Result<void> ProfileFields::Word(const char* name, const std::vector<std::string
                 out = static_cast<int>(i);
                 return {};
             }
-    return m_ctx.Fail(
-        "expected one of " + list + ", found " +
-        (v.IsString() ? "\"" + std::string(v.String().substr(0, 40)) + "\"" : std::string(detail::KindName(v))));
+    return m_ctx.Fail("expected one of " + list + ", found " +
+                      (v.IsString() ? "\"" + std::string(v.String().substr(0, 40)) + "\""
+                                    : std::string(detail::KindName(v))));
 }
 
 }  // namespace engine
