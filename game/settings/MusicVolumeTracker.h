@@ -1,32 +1,14 @@
-// Sets its audio source's volume from the stored music volume and follows its changes from
-// the first frame on, and again each time it is enabled after a disable.
+// Keeps its audio source at the stored music volume.
 #pragma once
-#include "engine/audio/AudioSource.h"
-#include "engine/core/Behaviour.h"
-#include "engine/core/EventList.h"
-#include "engine/core/Ref.h"
 #include "engine/reflect/TypeBuilderFwd.h"
+#include "game/settings/VolumeTracker.h"
 
 namespace game {
 
-class MusicVolumeTracker final : public engine::Behaviour {
+class MusicVolumeTracker final : public VolumeTracker {
 public:
+    MusicVolumeTracker();
     static void Describe(engine::TypeBuilder<MusicVolumeTracker>& type);
-
-protected:
-    void OnCreated() override;
-    void OnEnabled() override;
-    void OnFirstFrame() override;
-    void OnDisabled() override;
-    void OnDestroyed() override;
-
-private:
-    void ChangeMusic(float f);
-    void Subscribe();
-    void Unsubscribe();
-
-    engine::Ref<engine::AudioSource> AudioSource;
-    engine::ListenerId _volumeListener = 0;
 };
 
 }  // namespace game
