@@ -186,6 +186,18 @@ Touch Input::GetTouch(int index) {
     return t[static_cast<size_t>(index)].touch;
 }
 
+int Input::TouchesDown(Touch* first, Touch* second) {
+    int n = 0;
+    for (int i = 0; i < TouchCount(); ++i) {
+        Touch t = GetTouch(i);
+        if (t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled) continue;
+        if (n == 0) *first = t;
+        if (n == 1) *second = t;
+        ++n;
+    }
+    return n;
+}
+
 void Input::QueueMouseMove(Vector2 screen) {
     S().queue.push_back({EventKind::Move, screen});
 }

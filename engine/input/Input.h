@@ -44,6 +44,9 @@ public:
     static int TouchCount();
     // Touches in the order they began; an index out of range gives a default touch.
     static Touch GetTouch(int index);
+    // Touches that are down this frame (began, moved or held, not ending); the first two of
+    // them into `first` and `second`.
+    static int TouchesDown(Touch* first, Touch* second);
 
     // Platform and script side: applied at the next BeginFrame. Events that would change a
     // button or touch twice within one frame wait for the next frame, so a queued press and

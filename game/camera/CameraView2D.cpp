@@ -19,20 +19,6 @@ namespace {
 // The share of the zoom range below which a size counts as at a limit (float noise).
 constexpr float kLimitSlack = 1e-4f;
 
-// Touches that are down this frame: began, moved or held, not ending.
-int TouchesDown(engine::Touch* first, engine::Touch* second) {
-    int n = 0;
-    for (int i = 0; i < engine::Input::TouchCount(); ++i) {
-        engine::Touch t = engine::Input::GetTouch(i);
-        if (t.phase == engine::TouchPhase::Ended || t.phase == engine::TouchPhase::Canceled)
-            continue;
-        if (n == 0) *first = t;
-        if (n == 1) *second = t;
-        ++n;
-    }
-    return n;
-}
-
 }  // namespace
 
 void CameraView2D::Describe(engine::TypeBuilder<CameraView2D>& type) {
@@ -189,7 +175,7 @@ void CameraView2D::ZoomCamera() {
 
 void CameraView2D::MobileTouchZoom() {
     engine::Touch a, b;
-    if (TouchesDown(&a, &b) != 2) return;
+    if (engine::Input::TouchesDown(&a, &b) != 2) return;
     if ((_pressOnUi || engine::PointerRouter::IsPressClaimed()) && engine::Input::GetMouseButton(0))
         return;
     TakePress();

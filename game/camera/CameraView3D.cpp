@@ -13,24 +13,6 @@
 
 namespace game {
 
-namespace {
-
-// Touches that are down this frame: began, moved or held, not ending.
-int TouchesDown(engine::Touch* first, engine::Touch* second) {
-    int n = 0;
-    for (int i = 0; i < engine::Input::TouchCount(); ++i) {
-        engine::Touch t = engine::Input::GetTouch(i);
-        if (t.phase == engine::TouchPhase::Ended || t.phase == engine::TouchPhase::Canceled)
-            continue;
-        if (n == 0) *first = t;
-        if (n == 1) *second = t;
-        ++n;
-    }
-    return n;
-}
-
-}  // namespace
-
 void CameraView3D::Describe(engine::TypeBuilder<CameraView3D>& type) {
     type.Field("initialX", &CameraView3D::initialX);
     type.Field("initialY", &CameraView3D::initialY);
@@ -116,7 +98,7 @@ void CameraView3D::TraceView() {
 
 void CameraView3D::TouchGestures() {
     engine::Touch a, b;
-    const int down = TouchesDown(&a, &b);
+    const int down = engine::Input::TouchesDown(&a, &b);
     if (_touchGesture == TouchGesture::TwoFingers && down < 2 && _touchPanned) {
         _touchPanned = false;
         if (isPanReturn) {
