@@ -289,20 +289,28 @@ void PendantLamp(Image& img, const Frame& f) {
         });
 }
 
-void Light(Image& img, const Frame& f) {
-    // A warm pool of light from the lamp and a gentle darkening towards the corners.
-    const float lx = f.X(0.0f), ly = f.Y(5.6f), reach = f.L(6.5f);
+// A pool of light around (lx, ly) fading out over `reach`, and a darkening towards the corners
+// that starts `from` of the way out and is full `span` further.
+void PoolOfLight(Image& img, float lx, float ly, float reach, Rgba light, float from, float span,
+                 Rgba shade) {
     const float cx = img.Width() * 0.5f, cy = img.Height() * 0.5f;
     const float corner = std::hypot(cx, cy);
+    const Rgba glowColour = Premultiply(light), shadeColour = Premultiply(shade);
     for (int y = 0; y < img.Height(); ++y) {
         for (int x = 0; x < img.Width(); ++x) {
             const float px = x + 0.5f, py = y + 0.5f;
             const float glow = 1.0f - Smooth(std::hypot(px - lx, py - ly) / reach);
-            img.Blend(x, y, Premultiply(Colour(255, 236, 190, 0.22f)), glow);
-            const float vignette = Smooth((std::hypot(px - cx, py - cy) / corner - 0.55f) / 0.45f);
-            img.Blend(x, y, Premultiply(Colour(60, 30, 10, 0.28f)), vignette);
+            img.Blend(x, y, glowColour, glow);
+            const float vignette = Smooth((std::hypot(px - cx, py - cy) / corner - from) / span);
+            img.Blend(x, y, shadeColour, vignette);
         }
     }
+}
+
+void Light(Image& img, const Frame& f) {
+    // A warm pool of light from the lamp and a gentle darkening towards the corners.
+    PoolOfLight(img, f.X(0.0f), f.Y(5.6f), f.L(6.5f), Colour(255, 236, 190, 0.22f), 0.55f, 0.45f,
+                Colour(60, 30, 10, 0.28f));
 }
 
 // ---- the garden of stage 2 ----------------------------------------------------------------
@@ -450,18 +458,8 @@ void Bed(Image& img, const Frame& f, float x, float y, float rx, float ry) {
 }
 
 void SunLight(Image& img, const Frame& f) {
-    const float lx = f.X(3.9f), ly = f.Y(6.1f), reach = f.L(11.0f);
-    const float cx = img.Width() * 0.5f, cy = img.Height() * 0.5f;
-    const float corner = std::hypot(cx, cy);
-    for (int y = 0; y < img.Height(); ++y) {
-        for (int x = 0; x < img.Width(); ++x) {
-            const float px = x + 0.5f, py = y + 0.5f;
-            const float glow = 1.0f - Smooth(std::hypot(px - lx, py - ly) / reach);
-            img.Blend(x, y, Premultiply(Colour(255, 244, 200, 0.2f)), glow);
-            const float vignette = Smooth((std::hypot(px - cx, py - cy) / corner - 0.6f) / 0.4f);
-            img.Blend(x, y, Premultiply(Colour(20, 40, 10, 0.25f)), vignette);
-        }
-    }
+    PoolOfLight(img, f.X(3.9f), f.Y(6.1f), f.L(11.0f), Colour(255, 244, 200, 0.2f), 0.6f, 0.4f,
+                Colour(20, 40, 10, 0.25f));
 }
 
 }  // namespace
