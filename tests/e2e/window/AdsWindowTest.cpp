@@ -3,7 +3,6 @@
 // stage 1; each screenshot is checked for what must be visible. GLIMWISE_SHOTS=DIR keeps
 // copies of the pictures.
 #include <gtest/gtest.h>
-#include <png.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -12,42 +11,19 @@
 #include <string>
 #include <vector>
 
+#include "support/GlimwiseRun.h"
+#include "support/Screenshot.h"
+
 namespace fs = std::filesystem;
 
 namespace {
 
-struct Image {
-    int width = 0, height = 0;
-    std::vector<unsigned char> rgb;  // rows top to bottom
-    struct Pixel {
-        int r, g, b;
-    };
-    Pixel At(int x, int y) const {
-        const unsigned char* p = &rgb[(static_cast<size_t>(y) * width + x) * 3];
-        return {p[0], p[1], p[2]};
-    }
-    bool Near(int x, int y, Pixel want, int tolerance = 24) const {
-        Pixel p = At(x, y);
-        return std::abs(p.r - want.r) <= tolerance && std::abs(p.g - want.g) <= tolerance &&
-               std::abs(p.b - want.b) <= tolerance;
-    }
-};
+using Image = testsupport::Screenshot;
+using testsupport::Quote;
 
 bool ReadPng(const std::string& path, Image& out) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
-    image.format = PNG_FORMAT_RGB;
-    out.width = static_cast<int>(image.width);
-    out.height = static_cast<int>(image.height);
-    out.rgb.resize(PNG_IMAGE_SIZE(image));
-    return png_image_finish_read(&image, nullptr, out.rgb.data(), 0, nullptr) != 0;
-}
-
-std::string Quote(const std::string& s) {
-    std::string out = "'";
-    for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
+    std::string error;
+    return Image::Read(path, out, error);
 }
 
 class AdsWindow : public ::testing::Test {

@@ -1,7 +1,6 @@
 // The desktop player end to end: the demo scene in a real window on a virtual X server,
 // a scripted button press, and the screenshot checked for what must be visible.
 #include <gtest/gtest.h>
-#include <png.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -17,38 +16,16 @@
 #include <thread>
 #include <vector>
 
+#include "support/Screenshot.h"
+
 namespace fs = std::filesystem;
 
 namespace {
 
-struct Image {
-    int width = 0, height = 0;
-    std::vector<unsigned char> rgb;  // rows top to bottom
-    struct Pixel {
-        int r, g, b;
-    };
-    Pixel At(int x, int y) const {
-        const unsigned char* p = &rgb[(static_cast<size_t>(y) * width + x) * 3];
-        return {p[0], p[1], p[2]};
-    }
-};
+using Image = testsupport::Screenshot;
 
 bool ReadPng(const std::string& path, Image& out, std::string& error) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) {
-        error = image.message;
-        return false;
-    }
-    image.format = PNG_FORMAT_RGB;
-    out.width = static_cast<int>(image.width);
-    out.height = static_cast<int>(image.height);
-    out.rgb.resize(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, out.rgb.data(), 0, nullptr)) {
-        error = image.message;
-        return false;
-    }
-    return true;
+    return Image::Read(path, out, error);
 }
 
 // A box in top-left pixel coordinates of a 540x960 frame.
