@@ -335,6 +335,13 @@ TEST_F(KillTest, TheGameKilledWhileItSavesKeepsWholeFilesAndItsProgress) {
         std::optional<Json> prefsUnconfirmed;
         if (current > 0 && !pressed) prefsUnconfirmed = NextPressVersions(prefsSaved, current)[0];
         if (pressed && !pressWrites.empty()) prefsUnconfirmed = pressWrites.front();
+        if (current == 0 && prefsSaved["ints"].value("GAME_CLEAR", 0) == 1) {
+            // On the title after the last stage the clear popup's save may have finished
+            // without its line.
+            Json shown = prefsSaved;
+            shown["ints"]["GAME_CLEAR"] = 2;
+            prefsUnconfirmed = shown;
+        }
 
         // At most one temporary file, of whichever file was being saved.
         std::vector<std::string> names = Names(data);
