@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <fstream>
-#include <sstream>
 
 #include "engine/reflect/DataDocument.h"
+#include "engine/storage/Files.h"
 
 namespace engine {
 
@@ -46,9 +46,10 @@ const std::vector<std::string>& Material::KnownShaders() {
 Result<std::shared_ptr<Material>> Material::LoadAsset(const std::string& fullPath) {
     std::ifstream in(fullPath);
     if (!in) return MakeError(fullPath + ": cannot open the file");
-    std::stringstream text;
-    text << in.rdbuf();
-    return Parse(text.str(), fullPath);
+    std::string text;
+    if (Files::ReadRest(in, text) != Files::ReadEnd::Whole)
+        return MakeError(fullPath + ": cannot read the file");
+    return Parse(text, fullPath);
 }
 
 Result<std::shared_ptr<Material>> Material::Parse(const std::string& text,

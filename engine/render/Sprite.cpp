@@ -4,10 +4,10 @@
 
 #include <cstdio>
 #include <fstream>
-#include <sstream>
 
 #include "engine/reflect/DataDocument.h"
 #include "engine/storage/Assets.h"
+#include "engine/storage/Files.h"
 
 namespace engine {
 
@@ -84,9 +84,10 @@ Result<std::shared_ptr<Sprite>> Sprite::LoadAsset(const std::string& fullPath) {
     }
     std::ifstream in(fullPath);
     if (!in) return MakeError(fullPath + ": cannot open the file");
-    std::stringstream text;
-    text << in.rdbuf();
-    auto doc = DataDocument::ParseJson(text.str());
+    std::string text;
+    if (Files::ReadRest(in, text) != Files::ReadEnd::Whole)
+        return MakeError(fullPath + ": cannot read the file");
+    auto doc = DataDocument::ParseJson(text);
     DataValue j = doc ? doc.Value().Root() : DataValue();
     if (!j.IsObject()) return MakeError(fullPath + ": expected a JSON object");
     auto fail = [&](const std::string& where, const std::string& what) {

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/scene/SceneLoader.h"
+#include "engine/storage/Files.h"
 
 namespace engine {
 
@@ -61,12 +61,13 @@ Result<std::shared_ptr<SceneTemplate>> SceneTemplate::LoadAsset(const std::strin
     }
     std::ifstream in(fullPath, std::ios::binary);
     if (!in) return MakeError(rel + ": template file not found");
-    std::ostringstream ss;
-    ss << in.rdbuf();
+    std::string text;
+    if (Files::ReadRest(in, text) != Files::ReadEnd::Whole)
+        return MakeError(rel + ": template file could not be read");
     // Still on the stack while its fields are read: an asset field naming a template that
     // leads back here would otherwise load this one again, without end.
     stack.push_back(rel);
-    auto parsed = SceneLoader::ParseText(rel, ss.str(), SceneFileKind::Template);
+    auto parsed = SceneLoader::ParseText(rel, text, SceneFileKind::Template);
     Result<void> valid = parsed ? SceneLoader::Validate(*parsed.Value()) : parsed.TakeError();
     stack.pop_back();
     if (!valid) return valid.TakeError();

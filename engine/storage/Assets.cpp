@@ -3,11 +3,11 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
-#include <sstream>
 #include <unordered_map>
 #include <vector>
 
 #include "engine/core/Runtime.h"
+#include "engine/storage/Files.h"
 
 namespace engine {
 
@@ -64,9 +64,10 @@ Result<std::string> Assets::ReadText(const std::string& relativePath) {
     if (!full) return full.TakeError();
     std::ifstream in(full.Value(), std::ios::binary);
     if (!in) return MakeError(relativePath + ": file not found in " + Root());
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
+    std::string text;
+    if (Files::ReadRest(in, text) != Files::ReadEnd::Whole)
+        return MakeError(relativePath + ": read failed");
+    return text;
 }
 
 void Assets::ClearCache() {

@@ -109,18 +109,42 @@ Result<std::string> Files::ReadText(const std::string& path, size_t maxBytes) {
     if (fs::is_directory(path, ec)) return MakeError(path + ": is a folder, not a file");
     std::ifstream in(path, std::ios::binary);
     if (!in) return MakeError(path + ": cannot be opened");
-    // Read in pieces, so that a device or pipe without end stops at the limit.
     std::string text;
+    switch (ReadRest(in, text, maxBytes)) {
+        case ReadEnd::Whole:
+            return text;
+        case ReadEnd::TooLong:
+            return MakeError(path + ": longer than the limit of " + SizeText(maxBytes));
+        case ReadEnd::Failed:
+            break;
+    }
+    return MakeError(path + ": read failed");
+}
+
+Files::ReadEnd Files::ReadRest(std::istream& in, std::string& out, size_t maxBytes) {
+    out.clear();
+    // What the stream says is left; nothing is known for a pipe or device (-1).
+    std::streamoff left = -1;
+    if (std::streamoff at = in.tellg(); at >= 0 && in.seekg(0, std::ios::end)) {
+        if (std::streamoff end = in.tellg(); end >= at) left = end - at;
+        in.seekg(at);
+    }
+    in.clear(in.rdstate() & std::ios::badbit);
+    if (left > 0) {
+        if (static_cast<uint64_t>(left) > maxBytes) return ReadEnd::TooLong;
+        out.resize(static_cast<size_t>(left));
+        in.read(out.data(), left);
+        out.resize(static_cast<size_t>(in.gcount()));  // shorter if it shrank meanwhile
+    }
+    // Then in pieces, so that a device or pipe without end stops at the limit.
     char buf[64 * 1024];
     while (in) {
         in.read(buf, sizeof buf);
         size_t n = static_cast<size_t>(in.gcount());
-        if (n > maxBytes - text.size())
-            return MakeError(path + ": longer than the limit of " + SizeText(maxBytes));
-        text.append(buf, n);
+        if (n > maxBytes - out.size()) return ReadEnd::TooLong;
+        out.append(buf, n);
     }
-    if (in.bad()) return MakeError(path + ": read failed");
-    return text;
+    return in.bad() ? ReadEnd::Failed : ReadEnd::Whole;
 }
 
 Result<void> Files::WriteAtomic(const std::string& path, std::string_view contents) {

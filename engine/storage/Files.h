@@ -3,6 +3,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <iosfwd>
 #include <string>
 #include <string_view>
 
@@ -23,6 +24,10 @@ public:
     static bool Exists(const std::string& path);
     // A folder, or a file longer than maxBytes, is an error naming the path (and the limit).
     static Result<std::string> ReadText(const std::string& path, size_t maxBytes = SIZE_MAX);
+    // The rest of an open stream: for a file of known size, one read into a string made that
+    // long, then small reads for whatever follows (a file that grew, a pipe).
+    enum class ReadEnd { Whole, TooLong, Failed };
+    static ReadEnd ReadRest(std::istream& in, std::string& out, size_t maxBytes = SIZE_MAX);
     // Also an error when the file was replaced but its folder could not be synced: the new
     // contents are in place, yet a power cut could still bring the old ones back.
     static Result<void> WriteAtomic(const std::string& path, std::string_view contents);

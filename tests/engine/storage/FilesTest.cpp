@@ -141,3 +141,20 @@ TEST(Files, ReadTextStopsAtItsLimitAndRefusesFolders) {
     ASSERT_FALSE(folder.Ok());
     EXPECT_EQ(folder.ErrorText(), env.DataDir() + ": is a folder, not a file");
 }
+
+TEST(Files, ReadRestReadsEveryByteFromWhereTheStreamIs) {
+    SceneFixture env;
+    const std::string path = Files::Join(env.DataDir(), "bytes.bin");
+    std::string bytes(200 * 1024 + 7, '\0');  // past one piece of the fallback reads
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 131 % 256);
+    WriteFile(path, bytes);
+    EXPECT_EQ(Files::ReadText(path).Value(), bytes);
+
+    std::ifstream in(path, std::ios::binary);
+    in.seekg(1000);
+    std::string rest;
+    ASSERT_EQ(Files::ReadRest(in, rest), Files::ReadEnd::Whole);
+    EXPECT_EQ(rest, bytes.substr(1000));
+    ASSERT_EQ(Files::ReadRest(in, rest), Files::ReadEnd::Whole);  // at the end: nothing left
+    EXPECT_EQ(rest, "");
+}
