@@ -83,14 +83,17 @@ private:
     // The process's, not a runtime's: stamps only ever need to differ from each other.
     static inline uint64_t s_versionCounter = 1;
 
-    Vector3 m_localPosition{};
-    Quaternion m_localRotation{};
-    Vector3 m_localScale{1, 1, 1};
-    Transform* m_parent = nullptr;
-    std::vector<Transform*> m_children;
-    mutable Matrix4 m_world;
+    // What a pose write touches comes first, side by side (the flag, the stamp, the pose and
+    // the children it looks at), so that writing thousands of poses a frame reads one or two
+    // cache lines of each transform rather than three or four; the cached matrix comes last.
     mutable bool m_dirty = true;
     uint64_t m_version = 1;
+    std::vector<Transform*> m_children;
+    Quaternion m_localRotation{};
+    Vector3 m_localPosition{};
+    Vector3 m_localScale{1, 1, 1};
+    Transform* m_parent = nullptr;
+    mutable Matrix4 m_world;
 };
 
 }  // namespace engine
