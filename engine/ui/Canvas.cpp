@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/LiveList.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
@@ -13,12 +14,12 @@
 namespace engine {
 
 namespace {
-struct LiveCanvass {
-    std::vector<Canvas*> list;
+struct LiveCanvases {
+    LiveList<Canvas> list;
 };
 
-std::vector<Canvas*>& Registry() {
-    return Runtime::Get<LiveCanvass>().list;
+LiveList<Canvas>& Registry() {
+    return Runtime::Get<LiveCanvases>().list;
 }
 }  // namespace
 
@@ -30,16 +31,16 @@ void Canvas::Describe(TypeBuilder<Canvas>& type) {
 }
 
 Canvas::~Canvas() {
-    std::erase(Registry(), this);
+    Registry().Remove(m_registrySlot);
 }
 
 void Canvas::OnEnabled() {
-    Registry().push_back(this);
+    if (m_registrySlot == LiveList<Canvas>::kNone) Registry().Add(this, m_registrySlot);
     UiLayout::MarkDirty(Owner());
 }
 
 void Canvas::OnDisabled() {
-    std::erase(Registry(), this);
+    Registry().Remove(m_registrySlot);
     UiLayout::MarkDirty(Owner());
 }
 
@@ -89,7 +90,7 @@ Canvas* Canvas::RootOf(const SceneObject& object) {
 
 std::vector<Canvas*> Canvas::RootsInDrawOrder() {
     std::vector<Canvas*> roots;
-    for (Canvas* c : Registry())
+    for (Canvas* c : Registry().Items())
         if (c->IsActiveAndEnabled() && c->IsRoot()) roots.push_back(c);
     std::stable_sort(roots.begin(), roots.end(), [](const Canvas* a, const Canvas* b) {
         if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;

@@ -49,6 +49,7 @@ private:
     void OnEnabled() override;
     void OnDisabled() override;
     UiKindMark<kUiCanvas> m_kind{this};
+    size_t m_registrySlot = static_cast<size_t>(-1);  // in the list of enabled canvases
 };
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/LiveList.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
@@ -13,10 +14,10 @@ namespace engine {
 
 namespace {
 struct LiveLayoutGroups {
-    std::vector<LayoutGroup*> list;
+    LiveList<LayoutGroup> list;
 };
 
-std::vector<LayoutGroup*>& Registry() {
+LiveList<LayoutGroup>& Registry() {
     return Runtime::Get<LiveLayoutGroups>().list;
 }
 }  // namespace
@@ -34,22 +35,22 @@ void LayoutGroup::Describe(TypeBuilder<LayoutGroup>& type) {
 }
 
 LayoutGroup::~LayoutGroup() {
-    std::erase(Registry(), this);
+    Registry().Remove(m_registrySlot);
 }
 
 void LayoutGroup::OnEnabled() {
-    Registry().push_back(this);
+    if (m_registrySlot == LiveList<LayoutGroup>::kNone) Registry().Add(this, m_registrySlot);
     m_seen.clear();
     SetDirty();
 }
 
 void LayoutGroup::OnDisabled() {
-    std::erase(Registry(), this);
+    Registry().Remove(m_registrySlot);
     SetDirty();
 }
 
 const std::vector<LayoutGroup*>& LayoutGroup::ActiveGroups() {
-    return Registry();
+    return Registry().Items();
 }
 
 void LayoutGroup::SetDirty() {

@@ -46,6 +46,7 @@ protected:
 
 private:
     std::vector<const LayoutRect*> m_seen;
+    size_t m_registrySlot = static_cast<size_t>(-1);  // in the list of enabled groups
 };
 
 // A row or a column: children one after another along one axis.
