@@ -7,7 +7,6 @@
 
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
-#include "engine/core/World.h"
 #include "engine/platform/Screen.h"
 #include "engine/platform/sdl/SdlGeometryBatch.h"
 #include "engine/platform/sdl/SdlTexels.h"
@@ -146,7 +145,7 @@ void SdlWorldPass::CollectSprites(const Camera& camera) {
 void SdlWorldPass::CollectBoxes(const Camera& camera) {
     const Vector3 eye = camera.Transform().Position();
     const Vector3 forward = camera.Transform().Forward();
-    for (const BoxMesh* box : FindAll<BoxMesh>()) {
+    for (const BoxMesh* box : BoxMesh::OnActiveObjects()) {
         if (!box->IsEnabled() || box->GetColor().a <= 0) continue;
         auto corners = BoxCorners(*box);
         for (int f = 0; f < 6; ++f) {
