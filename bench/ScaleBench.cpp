@@ -1,6 +1,9 @@
 // Load, clear and one step of a scene of 100, 1,000 and 10,000 objects, each with a box
 // collider, a sprite and a looping animation (the costly registries), so that growth faster
 // than the object count shows as a rising time per object (items_per_second falling).
+// Each benchmark loads and clears its scene once before it times anything, so that every
+// timed run finds the object memory and the registries as a running game does. The timed
+// calls are functions of their own (Timed...), which bench/scale_cache counts in.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -72,12 +75,27 @@ struct Content {
         engine::World::Get().Clear();
         engine::World::Get().RunDueDestroys();
     }
+    void Warm(benchmark::State& state) {
+        Load(state);
+        Clear();
+    }
 };
+
+[[gnu::noinline]] void TimedLoad(Content& content, benchmark::State& state) {
+    content.Load(state);
+}
+[[gnu::noinline]] void TimedClear() {
+    Content::Clear();
+}
+[[gnu::noinline]] void TimedStep() {
+    engine::Engine::Get().Step(1.0 / 60);
+}
 
 void BM_Load(benchmark::State& state) {
     Content content;
+    content.Warm(state);
     for (auto _ : state) {
-        content.Load(state);
+        TimedLoad(content, state);
         state.PauseTiming();
         Content::Clear();
         state.ResumeTiming();
@@ -88,12 +106,13 @@ BENCHMARK(BM_Load)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecon
 
 void BM_Clear(benchmark::State& state) {
     Content content;
+    content.Warm(state);
     for (auto _ : state) {
         state.PauseTiming();
         content.Load(state);
         engine::Engine::Get().Step(1.0 / 60);  // first frames: every registry in use
         state.ResumeTiming();
-        Content::Clear();
+        TimedClear();
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
@@ -103,7 +122,7 @@ void BM_Step(benchmark::State& state) {
     Content content;
     content.Load(state);
     engine::Engine::Get().Step(1.0 / 60);
-    for (auto _ : state) engine::Engine::Get().Step(1.0 / 60);
+    for (auto _ : state) TimedStep();
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_Step)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
