@@ -1,9 +1,7 @@
 // Load, clear and one step of a scene of 100, 1,000 and 10,000 objects, each with a box
 // collider, a sprite and a looping animation (the costly registries), so that growth faster
 // than the object count shows as a rising time per object (items_per_second falling).
-// Each benchmark loads and clears its scene once before it times anything, so that every
-// timed run finds the object memory and the registries as a running game does. The timed
-// calls are functions of their own (Timed...), which bench/scale_cache counts in.
+// The timed calls are functions of their own (Timed...), which bench/scale_cache counts in.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -75,10 +73,6 @@ struct Content {
         engine::World::Get().Clear();
         engine::World::Get().RunDueDestroys();
     }
-    void Warm(benchmark::State& state) {
-        Load(state);
-        Clear();
-    }
 };
 
 [[gnu::noinline]] void TimedLoad(Content& content, benchmark::State& state) {
@@ -93,7 +87,6 @@ struct Content {
 
 void BM_Load(benchmark::State& state) {
     Content content;
-    content.Warm(state);
     for (auto _ : state) {
         TimedLoad(content, state);
         state.PauseTiming();
@@ -106,7 +99,6 @@ BENCHMARK(BM_Load)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecon
 
 void BM_Clear(benchmark::State& state) {
     Content content;
-    content.Warm(state);
     for (auto _ : state) {
         state.PauseTiming();
         content.Load(state);
