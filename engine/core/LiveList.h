@@ -1,7 +1,8 @@
 // LiveList: the members of a registry in the order they joined. Leaving is constant time: the
 // member's place is emptied and the list closes up at the next Compact(), so destroying a scene
 // of n objects costs n steps, not n squared. Each member keeps its place in a `size_t` of its
-// own, which the list keeps up to date.
+// own, which the list keeps up to date. A registry of every live T in a runtime is that
+// runtime's slot `Runtime::Get<LiveList<T>>()`.
 #pragma once
 #include <cstddef>
 #include <vector>

@@ -201,26 +201,20 @@ public:
             // One value, or the opening of a container whose first value comes next.
             switch (*m_p) {
                 case '{':
-                    ++m_p;
-                    m_frames.push_back({m_stack.Size(), 0, false, false});
+                case '[': {
+                    const bool array = *m_p++ == '[';
+                    m_frames.push_back({m_stack.Size(), 0, array, false});
                     SkipSpace();
-                    if (m_p != m_end && *m_p == '}') {
+                    if (m_p != m_end && *m_p == (array ? ']' : '}')) {
                         ++m_p;
                         Close();
                         break;
                     }
-                    if (auto r = Key(); !r) return r;
-                    continue;
-                case '[':
-                    ++m_p;
-                    m_frames.push_back({m_stack.Size(), 0, true, false});
-                    SkipSpace();
-                    if (m_p != m_end && *m_p == ']') {
-                        ++m_p;
-                        Close();
-                        break;
+                    if (!array) {
+                        if (auto r = Key(); !r) return r;  // an object's first key
                     }
                     continue;
+                }
                 case '"':
                     if (auto r = String(); !r) return r;
                     break;

@@ -11,12 +11,8 @@
 namespace engine {
 
 namespace {
-struct LiveBoxMeshes {
-    LiveList<BoxMesh> list;
-};
-
 LiveList<BoxMesh>& Registry() {
-    return Runtime::Get<LiveBoxMeshes>().list;
+    return Runtime::Get<LiveList<BoxMesh>>();
 }
 }  // namespace
 

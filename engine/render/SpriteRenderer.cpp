@@ -11,12 +11,8 @@
 namespace engine {
 
 namespace {
-struct LiveSpriteRenderers {
-    LiveList<SpriteRenderer> list;
-};
-
 LiveList<SpriteRenderer>& Registry() {
-    return Runtime::Get<LiveSpriteRenderers>().list;
+    return Runtime::Get<LiveList<SpriteRenderer>>();
 }
 }  // namespace
 

@@ -14,12 +14,8 @@
 namespace engine {
 
 namespace {
-struct LiveCanvases {
-    LiveList<Canvas> list;
-};
-
 LiveList<Canvas>& Registry() {
-    return Runtime::Get<LiveCanvases>().list;
+    return Runtime::Get<LiveList<Canvas>>();
 }
 }  // namespace
 

@@ -13,12 +13,8 @@
 namespace engine {
 
 namespace {
-struct LiveLayoutGroups {
-    LiveList<LayoutGroup> list;
-};
-
 LiveList<LayoutGroup>& Registry() {
-    return Runtime::Get<LiveLayoutGroups>().list;
+    return Runtime::Get<LiveList<LayoutGroup>>();
 }
 }  // namespace
 

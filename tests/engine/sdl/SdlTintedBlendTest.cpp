@@ -28,6 +28,12 @@ Uint32& At(SDL_Surface* s, int x, int y) {
     return reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch)[x];
 }
 
+// A background colour for step d of a sweep: every channel moves, in different ways.
+Uint32 Background(int d) {
+    return (static_cast<Uint32>(d) << 16) | (static_cast<Uint32>(255 - d) << 8) |
+           static_cast<Uint32>((d * 7) & 255);
+}
+
 }  // namespace
 
 class SdlTintedBlend : public ::testing::TestWithParam<Uint32> {};
@@ -57,9 +63,7 @@ TEST_P(SdlTintedBlend, MatchesSdlsTintedBlendedCopy) {
         SDL_SetSurfaceColorMod(s.stored, tint.r, tint.g, tint.b);
         SDL_SetSurfaceAlphaMod(s.stored, tint.a);
         for (int d = 0; d < 256; d += 3) {
-            const Uint32 background = (static_cast<Uint32>(d) << 16) |
-                                      (static_cast<Uint32>(255 - d) << 8) |
-                                      static_cast<Uint32>((d * 7) & 255);
+            const Uint32 background = Background(d);
             SDL_FillRect(s.bySdl, nullptr, background);
             SDL_FillRect(s.byHand, nullptr, background);
             SDL_BlitSurface(s.stored, nullptr, s.bySdl, nullptr);
@@ -102,9 +106,7 @@ TEST(SdlStraightBlend, MatchesSdlsBlendedCopy) {
                                  static_cast<Uint32>(x ^ 0x5A);
     SDL_SetSurfaceBlendMode(s.texels, SDL_BLENDMODE_BLEND);
     for (int d = 0; d < 256; d += 2) {
-        const Uint32 background = (static_cast<Uint32>(d) << 16) |
-                                  (static_cast<Uint32>(255 - d) << 8) |
-                                  static_cast<Uint32>((d * 7) & 255);
+        const Uint32 background = Background(d);
         SDL_FillRect(s.bySdl, nullptr, background);
         SDL_FillRect(s.byHand, nullptr, background);
         SDL_BlitSurface(s.texels, nullptr, s.bySdl, nullptr);
