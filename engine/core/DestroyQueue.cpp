@@ -88,23 +88,12 @@ void DestroyQueue::TeardownScene(World& world, int sceneId) {
             if (o && !o->IsDestroying() && inScene(*o)) Add(*o, Time::Now());
         return;
     }
-    m_places.clear();
-    for (size_t i = 0; i < world.m_objects.size(); ++i) {
-        const SceneObject* o = world.m_objects[i].get();
-        if (o && !o->IsDestroying() && inScene(*o)) m_places.push_back(i);
-    }
-    Teardown(world, m_places, inScene);
+    TeardownScanned(world, {Scan::Kind::Scene, sceneId, 0, world.m_objects.size()}, inScene);
 }
 
 void DestroyQueue::TeardownAll(World& world) {
-    for (int round = 0; round < kMaxRounds && world.m_liveObjects > 0; ++round) {
-        m_places.clear();
-        for (size_t i = 0; i < world.m_objects.size(); ++i) {
-            const SceneObject* o = world.m_objects[i].get();
-            if (o && !o->IsDestroying() && !o->Transform().Parent()) m_places.push_back(i);
-        }
-        Teardown(world, m_places);
-    }
+    for (int round = 0; round < kMaxRounds && world.m_liveObjects > 0; ++round)
+        TeardownScanned(world, {Scan::Kind::Roots, 0, 0, world.m_objects.size()}, {});
     if (world.m_liveObjects == 0) return;
     Log::Error(std::to_string(world.m_liveObjects) +
                " objects were still being created as others went; freed without callbacks");
@@ -114,6 +103,49 @@ void DestroyQueue::TeardownAll(World& world) {
     for (auto& o : world.m_objects)
         if (o) world.Free(*o);
     world.m_scheduler.SweepOrphans();
+}
+
+// Whether the list taken when the teardown began has this object. Nothing is dying then (a
+// teardown that begins inside a flush queues instead), so dying is left to the turn's test.
+bool DestroyQueue::Scan::Lists(const SceneObject* object) const {
+    if (!object) return false;
+    return kind == Kind::Roots ? !object->Transform().Parent() : object->SceneId() == sceneId;
+}
+
+void DestroyQueue::BeforeHierarchyEdit(const World& world) {
+    if (m_scan.kind == Scan::Kind::Off) return;
+    for (size_t i = m_scan.next; i < m_scan.end; ++i)
+        if (m_scan.Lists(world.m_objects[i].get())) m_places.push_back(i);
+    m_scan.kind = Scan::Kind::Off;
+}
+
+void DestroyQueue::TeardownScanned(World& world, Scan scan,
+                                   const std::function<bool(const SceneObject&)>& stillWanted) {
+    FlushScope scope(m_flushing);
+    size_t from = m_pending.size();
+    m_places.clear();
+    m_scan = scan;
+    // Places the scan has found (or all the rest, once an edit made it list them) in slot
+    // order; objects made meanwhile lie beyond the scan's end, as they lay beyond the list.
+    for (size_t listed = 0;;) {
+        size_t slot;
+        if (m_scan.kind != Scan::Kind::Off) {
+            if (m_scan.next == m_scan.end) {
+                m_scan.kind = Scan::Kind::Off;
+                continue;
+            }
+            slot = m_scan.next++;
+            if (!m_scan.Lists(world.m_objects[slot].get())) continue;
+        } else if (listed < m_places.size()) {
+            slot = m_places[listed++];
+        } else {
+            break;
+        }
+        SceneObject* o = world.m_objects[slot].get();
+        if (o && !o->IsDestroying() && (!stillWanted || stillWanted(*o))) DestroyTree(world, *o);
+    }
+    RunRounds(world, Time::Now(), from);
+    // No compaction: a teardown may run inside a frame phase that walks the world's lists.
 }
 
 void DestroyQueue::RunRounds(World& world, double now, size_t from) {

@@ -4,6 +4,7 @@
 // object, and once OnDestroyed has begun the dying objects stay where they are. Scene
 // teardown and World::Clear go through the same flush.
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -36,6 +37,9 @@ public:
     void TeardownAll(World& world);
     void Clear();  // forgets every pending destroy
     bool IsFlushing() const { return m_flushing; }
+    // An object is about to change parents or scene: a teardown part-way through finding its
+    // places lists the rest first, as they stand before the change.
+    void BeforeHierarchyEdit(const World& world);
 
 private:
     struct Pending {
@@ -44,6 +48,22 @@ private:
         double due;
     };
 
+    // The places TeardownScene and TeardownAll go through: every object of a scene, or every
+    // root, as the world stands when the teardown begins. Listing them all first would read
+    // every object twice, and in a scene bigger than the cache the second read goes back to
+    // memory; so the walk finds each place just before its turn. That gives the same list, as
+    // long as nothing the test reads (a parent, a scene) changes before the walk gets there:
+    // BeforeHierarchyEdit lists the rest before any such change.
+    struct Scan {
+        enum class Kind : uint8_t { Off, Roots, Scene };
+        Kind kind = Kind::Off;
+        int sceneId = 0;
+        size_t next = 0;
+        size_t end = 0;
+        bool Lists(const SceneObject* object) const;
+    };
+    void TeardownScanned(World& world, Scan scan,
+                         const std::function<bool(const SceneObject&)>& stillWanted);
     void RunRounds(World& world, double now, size_t from);
     void DestroyTree(World& world, SceneObject& root);
     void Collect(SceneObject& root);
@@ -62,6 +82,7 @@ private:
     // of a big scene, freed after each teardown, is a large free that makes the heap sweep up
     // every small block freed before it.
     std::vector<size_t> m_places;
+    Scan m_scan;
 };
 
 }  // namespace engine

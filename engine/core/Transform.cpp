@@ -4,6 +4,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/World.h"
 
 namespace engine {
 
@@ -50,6 +51,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         Log::Warning("'" + Owner().Name() + "' cannot be moved: it is being destroyed");
         return;
     }
+    World::Get().BeforeHierarchyEdit();
     Vector3 worldPos = Position();
     Quaternion worldRot = Rotation();
     Vector3 worldScale = LossyScale();

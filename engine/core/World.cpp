@@ -292,6 +292,7 @@ void World::Clear() {
 }
 
 void World::KeepAcrossSceneLoads(SceneObject& object) {
+    BeforeHierarchyEdit();  // scenes change
     if (object.Transform().Parent()) {
         Log::Warning("'" + object.Name() + "' is kept across scene loads only as a root object");
         object.Transform().SetParent(nullptr);
@@ -328,6 +329,7 @@ void World::RunOnDestroyed(SceneObject& object) {
 void World::Detach(SceneObject& object) {
     engine::Transform& t = object.Transform();
     if (!t.m_parent) return;
+    BeforeHierarchyEdit();
     auto& siblings = t.m_parent->m_children;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), &t), siblings.end());
     t.m_parent = nullptr;

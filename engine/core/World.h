@@ -94,6 +94,8 @@ public:
     void OnActiveChanged(SceneObject& object);
     void OnComponentAdded(SceneObject& object, Component& component);
     void OnBehaviourEnabledChanged(Behaviour& behaviour);
+    // Used by Transform: an object is about to change parents.
+    void BeforeHierarchyEdit() { m_destroys.BeforeHierarchyEdit(*this); }
 
 private:
     friend class DestroyQueue;

@@ -230,3 +230,48 @@ TEST(Destruction, ASceneTeardownKeepsItsOrderTreeByTree) {
     scene.Step();
     EXPECT_EQ(Probe::CallsOf("b").size(), 2u);
 }
+
+// A clear takes the roots, and a scene teardown its objects, as they were when it began, even
+// when a callback moves objects that have not had their turn yet: one that was a root goes on
+// its own at its turn, one that was a child goes with its tree or in a later round, and one that
+// joins the scene goes with its new parent.
+TEST(Destruction, TeardownsTakeTheObjectsAsTheyWereWhenTheyBegan) {
+    constexpr const char* kFour = R"({ "objects": [
+        { "id": "0", "name": "O0", "components": [ { "type": "TestProbe", "label": "o0" } ] },
+        { "id": "1", "name": "O1", "components": [ { "type": "TestProbe", "label": "o1" } ] },
+        { "id": "2", "name": "O2", "components": [ { "type": "TestProbe", "label": "o2" } ] },
+        { "id": "3", "name": "O3", "components": [ { "type": "TestProbe", "label": "o3" } ] }
+    ] })";
+    {
+        SceneFixture scene(kFour);
+        scene.Step();
+        auto t = [&](const char* name) { return &scene.Object(name).Transform(); };
+        t("O2")->SetParent(t("O3"));
+        scene.Object("O0").AddComponent<Hooks>().onDisabled = [o1 = t("O1"), o2 = t("O2"),
+                                                               o3 = t("O3")] {
+            o1->SetParent(o3);       // a root: still goes at its own turn
+            o2->SetParent(nullptr);  // a child: not a root of this round
+        };
+        Probe::Calls().clear();
+        World::Get().Clear();
+        EXPECT_EQ(Probe::Calls(),
+                  (Calls{"o0:disabled", "o0:destroyed", "o1:disabled", "o1:destroyed",
+                         "o3:disabled", "o3:destroyed", "o2:disabled", "o2:destroyed"}));
+        EXPECT_EQ(World::Get().ObjectCount(), 0u);
+    }
+    {
+        SceneFixture scene(kFour);
+        scene.Step();
+        KeepAcrossSceneLoads(scene.Object("O1"));
+        scene.Object("O0").AddComponent<Hooks>().onDisabled =
+            [o1 = &scene.Object("O1").Transform(), o2 = &scene.Object("O2").Transform()] {
+                o1->SetParent(o2);  // joins the scene: goes with O2, not at its own turn
+            };
+        Probe::Calls().clear();
+        ASSERT_TRUE(scene.Load(R"({ "objects": [ { "id": "n", "name": "Next" } ] })", "Next"));
+        EXPECT_EQ(Probe::Calls(),
+                  (Calls{"o0:disabled", "o0:destroyed", "o2:disabled", "o1:disabled",
+                         "o2:destroyed", "o1:destroyed", "o3:disabled", "o3:destroyed"}));
+        EXPECT_EQ(scene.Find("O1"), nullptr);
+    }
+}
