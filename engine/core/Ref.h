@@ -3,28 +3,78 @@
 #pragma once
 #include <cassert>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <new>
 #include <type_traits>
+#include <utility>
 
 #include "engine/core/ObjectMemory.h"
 
 namespace engine {
 
+// The flag a Ref reads to tell whether its target still lives. It outlives its object for as
+// long as handles hold it. An object made with new keeps its token in the front of its own
+// block, so the flag sits beside the object, takes no block of its own, and goes back with the
+// object's block once the object is gone and nothing holds the token. An object made otherwise
+// (on the stack, as a member) gets a token of its own.
 struct LifeToken {
+    uint32_t holds = 0;  // TokenRefs
     bool alive = true;
+    bool inBlock = false;     // in the front of its object's block
+    bool objectGone = false;  // the last hold frees it (and the block it is in)
+};
+
+namespace detail {
+void FreeToken(LifeToken* token) noexcept;
+}
+
+// A counted hold on a life token. Used from the main thread, like the objects themselves.
+class TokenRef {
+public:
+    TokenRef() = default;
+    TokenRef(std::nullptr_t) {}
+    explicit TokenRef(LifeToken* token) : m_token(token) {
+        if (m_token) ++m_token->holds;
+    }
+    TokenRef(const TokenRef& other) : TokenRef(other.m_token) {}
+    TokenRef(TokenRef&& other) noexcept : m_token(other.m_token) { other.m_token = nullptr; }
+    TokenRef& operator=(TokenRef other) noexcept {
+        std::swap(m_token, other.m_token);
+        return *this;
+    }
+    ~TokenRef() { Drop(); }
+
+    void reset() noexcept {
+        Drop();
+        m_token = nullptr;
+    }
+    LifeToken* get() const { return m_token; }
+    LifeToken* operator->() const { return m_token; }
+    explicit operator bool() const { return m_token != nullptr; }
+    bool operator==(const TokenRef& other) const { return m_token == other.m_token; }
+
+private:
+    void Drop() noexcept {
+        if (m_token && --m_token->holds == 0 && m_token->objectGone) detail::FreeToken(m_token);
+    }
+    LifeToken* m_token = nullptr;
 };
 
 class Object {
 public:
-    Object() = default;
+    Object() : m_token(TakeToken(this)) {}
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
-    virtual ~Object() { m_token->alive = false; }
+    virtual ~Object() {
+        m_token->alive = false;
+        if (!m_token->inBlock) LetGo(m_token);
+    }
 
-    // Objects and components are made in the runtime's object memory (see ObjectMemory).
-    static void* operator new(size_t size) { return ObjectMemory::Allocate(size); }
-    static void operator delete(void* block) noexcept { ObjectMemory::Release(block); }
+    // Objects and components are made in the runtime's object memory (see ObjectMemory), each
+    // with its token in front.
+    static void* operator new(size_t size);
+    static void operator delete(void* object) noexcept;
     static void* operator new(size_t size, std::align_val_t align) {
         return ::operator new(size, align);
     }
@@ -33,15 +83,19 @@ public:
     }
 
     bool IsAlive() const { return m_token->alive; }
-    const std::shared_ptr<LifeToken>& Token() const { return m_token; }
+    TokenRef Token() const { return TokenRef(m_token); }
 
 protected:
     void MarkDestroyed() { m_token->alive = false; }
 
 private:
     friend class World;
-    std::shared_ptr<LifeToken> m_token =
-        std::allocate_shared<LifeToken>(ObjectAllocator<LifeToken>());
+    // The token operator new left in front of this object, or a new one.
+    static LifeToken* TakeToken(const Object* self);
+    // Frees a token that is no one's any more, or leaves that to its last hold.
+    static void LetGo(LifeToken* token) noexcept;
+
+    LifeToken* m_token;
 };
 
 template <class T>
@@ -78,7 +132,7 @@ public:
 
 private:
     T* m_ptr = nullptr;
-    std::shared_ptr<LifeToken> m_token;
+    TokenRef m_token;
 };
 
 // Down-cast of a Ref; empty when the target is not a U.

@@ -77,7 +77,7 @@ enum class WaitKind { None, Seconds, UnscaledSeconds, NextFrame, Until };
 struct SequenceState {
     uint64_t id = 0;
     Behaviour* owner = nullptr;
-    std::shared_ptr<LifeToken> ownerToken;
+    TokenRef ownerToken;
     Sequence root;
     std::coroutine_handle<> leaf;  // the innermost suspended coroutine
     WaitKind wait = WaitKind::None;

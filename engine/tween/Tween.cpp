@@ -13,7 +13,7 @@ namespace detail {
 struct TweenState {
     std::function<void(float)> apply;
     std::function<void()> onComplete;
-    std::shared_ptr<LifeToken> target;  // null: lives until done or killed
+    TokenRef target;  // null: lives until done or killed
     const Object* targetObject = nullptr;
     double startScaled = 0;
     double startUnscaled = 0;

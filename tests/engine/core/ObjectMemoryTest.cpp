@@ -22,13 +22,47 @@ TEST(ObjectMemory, AClearedSceneGivesBackEveryBlockAndTheNextReusesThem) {
     size_t scene1 = ObjectMemory::BlocksInUse();
     SceneObject& extra = World::Get().CreateObject("Extra");
     extra.AddComponent<Probe>();
-    // The object, its transform and the probe, each with its life token, and its list of
-    // components.
-    EXPECT_EQ(ObjectMemory::BlocksInUse(), scene1 + 7);
+    // The object, its transform and the probe, each with its life token in its block, and its
+    // list of components.
+    EXPECT_EQ(ObjectMemory::BlocksInUse(), scene1 + 4);
     World::Get().Clear();
     EXPECT_EQ(ObjectMemory::BlocksInUse(), 0u);
     ASSERT_TRUE(scene.Load(R"({ "objects": [ { "id": "n", "name": "Next" } ] })", "Next"));
-    EXPECT_EQ(ObjectMemory::BlocksInUse(), 5u);  // an object and its transform: 2 + 2 + 1
+    EXPECT_EQ(ObjectMemory::BlocksInUse(), 3u);  // an object, its transform, its list
+}
+
+// A token lives in the front of its object's block: a Ref that outlives the object keeps the
+// block, reads its target as gone, and gives the block back when it goes. An object not made
+// with new has a token of its own.
+TEST(ObjectMemory, ARefPastItsObjectKeepsTheBlockUntilItGoes) {
+    if (!ObjectMemory::IsPooled()) GTEST_SKIP() << "sanitizer build: objects come from the heap";
+    SceneFixture scene(R"({ "objects": [ { "id": "a", "name": "A" } ] })");
+    size_t before = ObjectMemory::BlocksInUse();
+    auto* probe = new Probe();
+    EXPECT_EQ(ObjectMemory::BlocksInUse(), before + 1);
+    Ref<Probe> ref(probe);
+    Ref<Probe> copy = ref;
+    delete probe;
+    EXPECT_FALSE(ref);
+    EXPECT_FALSE(copy);
+    EXPECT_EQ(ObjectMemory::BlocksInUse(), before + 1);
+    ref.Reset();
+    EXPECT_EQ(ObjectMemory::BlocksInUse(), before + 1);
+    copy.Reset();
+    EXPECT_EQ(ObjectMemory::BlocksInUse(), before);
+    {
+        Probe onStack;
+        Ref<Probe> held(onStack);
+        EXPECT_TRUE(held);
+        EXPECT_EQ(ObjectMemory::BlocksInUse(), before + 1);  // its own token
+        Ref<Probe> outliving;
+        {
+            Probe inner;
+            outliving = Ref<Probe>(inner);
+        }
+        EXPECT_FALSE(outliving);
+    }
+    EXPECT_EQ(ObjectMemory::BlocksInUse(), before);
 }
 
 TEST(ObjectMemory, AComponentHeldPastTheRuntimeStaysUsableUntilItIsFreed) {
