@@ -72,12 +72,8 @@ void DestroyQueue::Teardown(World& world, const std::vector<size_t>& slots,
             if (SceneObject* o = wanted(slot)) Add(*o, Time::Now());
         return;
     }
-    FlushScope scope(m_flushing);
-    size_t from = m_pending.size();
-    for (size_t slot : slots)
-        if (SceneObject* o = wanted(slot)) DestroyTree(world, *o);
-    RunRounds(world, Time::Now(), from);
-    // No compaction: a teardown may run inside a frame phase that walks the world's lists.
+    m_places = slots;
+    TeardownPlaces(world, {}, stillWanted);
 }
 
 void DestroyQueue::TeardownScene(World& world, int sceneId) {
@@ -88,12 +84,15 @@ void DestroyQueue::TeardownScene(World& world, int sceneId) {
             if (o && !o->IsDestroying() && inScene(*o)) Add(*o, Time::Now());
         return;
     }
-    TeardownScanned(world, {Scan::Kind::Scene, sceneId, 0, world.m_objects.size()}, inScene);
+    m_places.clear();
+    TeardownPlaces(world, {Scan::Kind::Scene, sceneId, 0, world.m_objects.size()}, inScene);
 }
 
 void DestroyQueue::TeardownAll(World& world) {
-    for (int round = 0; round < kMaxRounds && world.m_liveObjects > 0; ++round)
-        TeardownScanned(world, {Scan::Kind::Roots, 0, 0, world.m_objects.size()}, {});
+    for (int round = 0; round < kMaxRounds && world.m_liveObjects > 0; ++round) {
+        m_places.clear();
+        TeardownPlaces(world, {Scan::Kind::Roots, 0, 0, world.m_objects.size()}, {});
+    }
     if (world.m_liveObjects == 0) return;
     Log::Error(std::to_string(world.m_liveObjects) +
                " objects were still being created as others went; freed without callbacks");
@@ -119,14 +118,14 @@ void DestroyQueue::BeforeHierarchyEdit(const World& world) {
     m_scan.kind = Scan::Kind::Off;
 }
 
-void DestroyQueue::TeardownScanned(World& world, Scan scan,
-                                   const std::function<bool(const SceneObject&)>& stillWanted) {
+void DestroyQueue::TeardownPlaces(World& world, Scan scan,
+                                  const std::function<bool(const SceneObject&)>& stillWanted) {
     FlushScope scope(m_flushing);
     size_t from = m_pending.size();
-    m_places.clear();
     m_scan = scan;
-    // Places the scan has found (or all the rest, once an edit made it list them) in slot
+    // The places the scan finds (or all the rest, once an edit made it list them) in slot
     // order; objects made meanwhile lie beyond the scan's end, as they lay beyond the list.
+    // Without a scan, the places listed already.
     for (size_t listed = 0;;) {
         size_t slot;
         if (m_scan.kind != Scan::Kind::Off) {
@@ -141,7 +140,7 @@ void DestroyQueue::TeardownScanned(World& world, Scan scan,
         } else {
             break;
         }
-        SceneObject* o = world.m_objects[slot].get();
+        SceneObject* o = slot < world.m_objects.size() ? world.m_objects[slot].get() : nullptr;
         if (o && !o->IsDestroying() && (!stillWanted || stillWanted(*o))) DestroyTree(world, *o);
     }
     RunRounds(world, Time::Now(), from);

@@ -62,8 +62,10 @@ private:
         size_t end = 0;
         bool Lists(const SceneObject* object) const;
     };
-    void TeardownScanned(World& world, Scan scan,
-                         const std::function<bool(const SceneObject&)>& stillWanted);
+    // Tears down each object of m_places, or of what `scan` finds, at its turn: the heart of
+    // Teardown, TeardownScene and TeardownAll.
+    void TeardownPlaces(World& world, Scan scan,
+                        const std::function<bool(const SceneObject&)>& stillWanted);
     void RunRounds(World& world, double now, size_t from);
     void DestroyTree(World& world, SceneObject& root);
     void Collect(SceneObject& root);
@@ -78,7 +80,7 @@ private:
     std::vector<SceneObject*> m_marked;  // every object marked dying so far
     std::vector<SceneObject*> m_stack;
     std::vector<SceneObject*> m_movedOut;
-    // The places a teardown of a scene or of everything goes through: a list of every object
+    // The places a teardown goes through, kept between teardowns: a list of every object
     // of a big scene, freed after each teardown, is a large free that makes the heap sweep up
     // every small block freed before it.
     std::vector<size_t> m_places;

@@ -32,10 +32,7 @@ void* Object::operator new(size_t size) {
 }
 
 void Object::operator delete(void* object) noexcept {
-    if (!object) return;
-    LifeToken* token = TokenInFront(object);
-    token->objectGone = true;
-    if (token->holds == 0) detail::FreeToken(token);
+    if (object) LetGo(TokenInFront(object));
 }
 
 LifeToken* Object::TakeToken(const Object* self) {
