@@ -11,22 +11,39 @@ namespace engine {
 namespace {
 
 constexpr size_t kGrain = 16;
+constexpr size_t kHeaderBytes = 8;
 constexpr size_t kLargest = 512;
 constexpr size_t kClasses = kLargest / kGrain;
+// Slabs are aligned to their size, so a block finds its pool at the start of its slab and
+// needs no pointer of its own.
 constexpr size_t kSlabBytes = 256 * 1024;
+constexpr uint32_t kFromHeap = ~uint32_t{0};
 
 class Pool;
 
-// In front of every block; 16 bytes, so blocks keep the heap's alignment.
-struct alignas(16) Header {
-    Pool* pool;  // null: the block came from the heap
-    uint32_t klass;
+// In front of every block, which starts 8 bytes past a 16-byte boundary: what a caller puts in
+// the block's first 8 bytes leaves the rest aligned like the heap's.
+struct Header {
+    uint32_t klass;  // kFromHeap: the block came from the heap
+    uint32_t unused;
 };
-static_assert(sizeof(Header) == 16);
+static_assert(sizeof(Header) == kHeaderBytes);
+
+struct alignas(16) SlabHead {
+    Pool* pool;
+};
 
 struct FreeBlock {
     FreeBlock* next;
 };
+
+// Bytes a block of the class takes, its header included; a multiple of 16.
+constexpr size_t ClassBytes(size_t klass) {
+    return (klass + 1) * kGrain;
+}
+constexpr size_t ClassOf(size_t size) {
+    return (kHeaderBytes + size - 1) / kGrain;
+}
 
 class Pool {
 public:
@@ -34,14 +51,14 @@ public:
         Header* h;
         if (FreeBlock* f = m_free[klass]) {
             m_free[klass] = f->next;
+            if (!f->next) m_last[klass] = nullptr;
             h = reinterpret_cast<Header*>(f) - 1;
         } else {
-            size_t bytes = sizeof(Header) + (klass + 1) * kGrain;
+            size_t bytes = ClassBytes(klass);
             if (m_left < bytes) NewSlab();
             h = reinterpret_cast<Header*>(m_next);
             m_next += bytes;
             m_left -= bytes;
-            h->pool = this;
             h->klass = static_cast<uint32_t>(klass);
         }
         ++m_inUse;
@@ -49,9 +66,17 @@ public:
     }
     void Release(Header* h) noexcept {
         auto* f = reinterpret_cast<FreeBlock*>(h + 1);
-        f->next = m_free[h->klass];
-        m_free[h->klass] = f;
+        f->next = nullptr;
+        if (FreeBlock* last = m_last[h->klass])
+            last->next = f;
+        else
+            m_free[h->klass] = f;
+        m_last[h->klass] = f;
         if (--m_inUse == 0 && m_retired) delete this;
+    }
+    static Pool* Of(const Header* h) noexcept {
+        auto slab = reinterpret_cast<uintptr_t>(h) & ~uintptr_t{kSlabBytes - 1};
+        return reinterpret_cast<const SlabHead*>(slab)->pool;
     }
     // The runtime is ending: the slabs go now, or with the last block still out.
     void Retire() {
@@ -62,15 +87,19 @@ public:
 
 private:
     ~Pool() {
-        for (void* slab : m_slabs) ::operator delete(slab);
+        for (void* slab : m_slabs) ::operator delete (slab, std::align_val_t{kSlabBytes});
     }
     void NewSlab() {
-        m_slabs.push_back(::operator new(kSlabBytes));
-        m_next = static_cast<unsigned char*>(m_slabs.back());
-        m_left = kSlabBytes;
+        void* slab = ::operator new (kSlabBytes, std::align_val_t{kSlabBytes});
+        m_slabs.push_back(slab);
+        new (slab) SlabHead{this};
+        m_next = static_cast<unsigned char*>(slab) + sizeof(SlabHead);
+        m_left = kSlabBytes - sizeof(SlabHead);
     }
 
+    // Per class, oldest first: taken from the front, freed onto the back.
     FreeBlock* m_free[kClasses] = {};
+    FreeBlock* m_last[kClasses] = {};
     std::vector<void*> m_slabs;
     unsigned char* m_next = nullptr;
     size_t m_left = 0;
@@ -102,21 +131,21 @@ constexpr bool kPooled = true;
 }  // namespace
 
 void* ObjectMemory::Allocate(size_t size) {
-    if (kPooled && size <= kLargest && size > 0 && Runtime::IsRunning())
-        return Runtime::Get<PoolSlot>().pool->Allocate((size - 1) / kGrain);
+    if (kPooled && size > 0 && ClassOf(size) < kClasses && Runtime::IsRunning())
+        return Runtime::Get<PoolSlot>().pool->Allocate(ClassOf(size));
+    // The heap's 16-byte alignment puts the block 8 past it, as in a slab.
     auto* h = static_cast<Header*>(::operator new(sizeof(Header) + size));
-    h->pool = nullptr;
-    h->klass = 0;
+    h->klass = kFromHeap;
     return h + 1;
 }
 
 void ObjectMemory::Release(void* block) noexcept {
     if (!block) return;
     Header* h = static_cast<Header*>(block) - 1;
-    if (h->pool)
-        h->pool->Release(h);
-    else
+    if (h->klass == kFromHeap)
         ::operator delete(h);
+    else
+        Pool::Of(h)->Release(h);
 }
 
 bool ObjectMemory::IsPooled() {

@@ -1,11 +1,17 @@
 // ObjectMemory: where scene objects, components and their life tokens live. Blocks are cut one
 // after another from large slabs and reused by size through free lists, so the objects of a scene
-// sit together in the order they were made, and freeing one is a list push instead of a trip
+// sit together in the order they were made, and freeing one is a list append instead of a trip
 // through the heap, whose merging of free neighbours touched every nearby object at scene teardown.
+// Freed blocks are reused in the order they were freed: a scene torn down in creation order leaves
+// its blocks for the next in the same order, so scene after scene is laid out front to back and
+// read in one direction, which memory prefetching follows best.
 // The memory belongs to the runtime and goes with it, or with the last block still out when it
 // ends. Used from the main thread, like the world and references; with no runtime, for sizes beyond
 // the largest block and in sanitizer builds (which should see every object) blocks come from the
 // heap.
+//
+// A block starts 8 bytes past a 16-byte boundary, wherever it comes from: an object that keeps
+// 8 bytes of its own in front of itself (see Object) sits at the heap's alignment.
 #pragma once
 #include <cstddef>
 
@@ -25,6 +31,7 @@ public:
 // For what lives and dies with objects, such as their life tokens.
 template <class T>
 struct ObjectAllocator {
+    static_assert(alignof(T) <= 8, "object memory blocks are 8-byte aligned");
     using value_type = T;
     ObjectAllocator() = default;
     template <class U>

@@ -3,10 +3,10 @@
 namespace engine {
 
 namespace {
-// The front of an object's block that holds its token; keeps the object at the block's
-// alignment.
-constexpr size_t kTokenRoom = 16;
-static_assert(sizeof(LifeToken) <= kTokenRoom);
+// The front of an object's block that holds its token. Blocks start 8 bytes past a 16-byte
+// boundary, so the object behind the token has the heap's alignment.
+constexpr size_t kTokenRoom = 8;
+static_assert(sizeof(LifeToken) <= kTokenRoom && alignof(LifeToken) <= kTokenRoom);
 
 // Where operator new put the object it made last, for its constructor to find the token there.
 // An object constructed anywhere else (a base not first in its class, the stack) takes a

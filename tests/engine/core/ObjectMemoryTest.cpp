@@ -31,6 +31,22 @@ TEST(ObjectMemory, AClearedSceneGivesBackEveryBlockAndTheNextReusesThem) {
     EXPECT_EQ(ObjectMemory::BlocksInUse(), 3u);  // an object, its transform, its list
 }
 
+// A scene torn down in creation order leaves its blocks to the next in that order, so the next
+// scene lies in memory front to back again.
+TEST(ObjectMemory, FreedBlocksAreReusedInTheOrderTheyWereFreed) {
+    if (!ObjectMemory::IsPooled()) GTEST_SKIP() << "sanitizer build: objects come from the heap";
+    Runtime runtime;
+    void* made[4];
+    for (auto& block : made) block = ObjectMemory::Allocate(40);
+    for (void* block : made) ObjectMemory::Release(block);
+    for (void* block : made) EXPECT_EQ(ObjectMemory::Allocate(40), block);
+    void* other = ObjectMemory::Allocate(200);  // another size: a new block, not one of these
+    for (void* block : made) EXPECT_NE(other, block);
+    for (void* block : made) ObjectMemory::Release(block);
+    ObjectMemory::Release(other);
+    EXPECT_EQ(ObjectMemory::BlocksInUse(), 0u);
+}
+
 // A token lives in the front of its object's block: a Ref that outlives the object keeps the
 // block, reads its target as gone, and gives the block back when it goes. An object not made
 // with new has a token of its own.
