@@ -82,8 +82,8 @@ private:
     bool m_live = false;  // OnEnabled ran and OnDisabled has not
     bool m_started = false;
     bool m_startQueued = false;
-    size_t m_index = 0;  // in the world's behaviour list
     uint8_t m_frameCalls = kOnFrame | kOnLateFrame;
+    size_t m_index = 0;       // in the world's behaviour list
     size_t m_frameIndex = 0;  // in the world's lists of OnFrame and OnLateFrame callers
     size_t m_lateIndex = 0;
     // Sequences the scheduler holds for this behaviour, swept or not: destroying one that has

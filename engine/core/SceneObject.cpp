@@ -1,11 +1,34 @@
 #include "engine/core/SceneObject.h"
 
+#include <mutex>
+#include <unordered_set>
+
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 
 namespace engine {
 
-SceneObject::SceneObject(std::string name) : m_name(std::move(name)) {
+namespace {
+// Tags come from a designer's short list, so every object with a tag points at one shared
+// copy of it. Never freed: an object may still read its tag while the program ends.
+const std::string* Untagged() {
+    static const std::string* untagged = new std::string("Untagged");
+    return untagged;
+}
+const std::string* SharedTag(std::string tag) {
+    if (tag == *Untagged()) return Untagged();
+    static std::mutex* lock = new std::mutex();
+    static auto* tags = new std::unordered_set<std::string>();
+    std::lock_guard<std::mutex> hold(*lock);
+    return &*tags->insert(std::move(tag)).first;
+}
+}  // namespace
+
+void SceneObject::SetTag(std::string tag) {
+    m_tag = SharedTag(std::move(tag));
+}
+
+SceneObject::SceneObject(std::string name) : m_name(std::move(name)), m_tag(Untagged()) {
     auto transform = std::unique_ptr<engine::Transform>(new engine::Transform());
     m_transform = transform.get();
     m_transform->m_owner = this;

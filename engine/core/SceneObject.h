@@ -23,9 +23,9 @@ public:
 
     const std::string& Name() const { return m_name; }
     void SetName(std::string name) { m_name = std::move(name); }
-    const std::string& Tag() const { return m_tag; }
-    void SetTag(std::string tag) { m_tag = std::move(tag); }
-    bool CompareTag(std::string_view tag) const { return m_tag == tag; }
+    const std::string& Tag() const { return *m_tag; }
+    void SetTag(std::string tag);
+    bool CompareTag(std::string_view tag) const { return *m_tag == tag; }
 
     bool IsActiveSelf() const { return m_activeSelf; }
     bool IsActiveInHierarchy() const { return m_activeInHierarchy; }
@@ -111,14 +111,14 @@ private:
     }
 
     std::string m_name;
-    std::string m_tag = "Untagged";
+    const std::string* m_tag;  // one shared copy of each tag: a scene has only a few
     bool m_activeSelf = true;
     bool m_activeInHierarchy = false;  // set when built
     bool m_built = false;
     DestroyStage m_destroyStage = DestroyStage::None;
+    int m_sceneId = 0;
     uint64_t m_creationIndex = 0;
     size_t m_slot = 0;
-    int m_sceneId = 0;
     engine::Transform* m_transform = nullptr;
     ComponentList m_components;
 };

@@ -57,8 +57,8 @@ private:
     mutable uint64_t m_seenShapeVersion = 0;
     mutable engine::Bounds m_bounds;
     uint64_t m_shapeVersion = 1;
-    bool m_registered = false;
-    size_t m_physicsSlot = 0;  // in Physics2D's list of colliders
+    size_t m_physicsSlot = 0;   // in Physics2D's list of colliders
+    bool m_registered = false;  // last: a shape's own fields fill the space behind it
 };
 
 namespace detail {
