@@ -397,9 +397,33 @@ struct AnimationController::Group {
     };
     std::vector<Pose> poses;
     std::vector<Due> due;  // the events due in that pass
+    // A member that leaves empties its place (null, and its targets unset), so leaving
+    // touches no other member: in a scene teardown the one filling the place would be far
+    // off. WriteGroup closes up the places once half of them are empty.
     std::vector<AnimationController*> members;
+    size_t left = 0;  // emptied places
     // Pure groups: the transform each member's track writes, member by member.
     std::vector<Ref<engine::Transform>> targets;
+
+    size_t Tracks() const { return pure ? state->tracks.size() : 0; }
+    // Closes up the emptied places, keeping the members' order.
+    void CloseUp() {
+        size_t tracks = Tracks(), out = 0;
+        for (size_t m = 0; m < members.size(); ++m) {
+            AnimationController* c = members[m];
+            if (!c) continue;
+            if (out != m) {
+                members[out] = c;
+                c->m_groupSlot = out;
+                for (size_t i = 0; i < tracks; ++i)
+                    targets[out * tracks + i] = std::move(targets[m * tracks + i]);
+            }
+            ++out;
+        }
+        members.resize(out);
+        targets.resize(out * tracks);
+        left = 0;
+    }
 };
 
 struct AnimationController::Registry {
@@ -450,6 +474,7 @@ struct AnimationController::Registry {
             g.state = nullptr;
             g.retired = false;
             g.members.clear();
+            g.left = 0;
             g.targets.clear();
             spare.push_back(std::move(groups[i]));
         }
@@ -508,19 +533,11 @@ void AnimationController::LeaveGroup() {
     Group* g = m_group;
     if (!g) return;
     m_playhead = PlayheadNow();
-    size_t last = g->members.size() - 1;
-    size_t tracks = g->pure ? g->state->tracks.size() : 0;
-    if (m_groupSlot != last) {
-        AnimationController* moved = g->members[last];
-        g->members[m_groupSlot] = moved;
-        moved->m_groupSlot = m_groupSlot;
-        for (size_t i = 0; i < tracks; ++i)
-            g->targets[m_groupSlot * tracks + i] = std::move(g->targets[last * tracks + i]);
-    }
-    g->members.pop_back();
-    g->targets.resize(g->members.size() * tracks);
+    size_t tracks = g->Tracks();
+    g->members[m_groupSlot] = nullptr;
+    for (size_t i = 0; i < tracks; ++i) g->targets[m_groupSlot * tracks + i].Reset();
     m_group = nullptr;
-    if (g->members.empty()) Live().Retire(*g);
+    if (++g->left == g->members.size()) Live().Retire(*g);
 }
 
 void AnimationController::Split() {
@@ -560,6 +577,7 @@ void AnimationController::AdvanceGroup(Group& g, uint64_t pass) {
 }
 
 void AnimationController::WriteGroup(Group& g) {
+    if (g.left * 2 > g.members.size()) g.CloseUp();
     size_t tracks = g.poses.size();
     size_t n = g.members.size();
     for (size_t t = 0; t < tracks; ++t) {
@@ -586,11 +604,13 @@ void AnimationController::WriteGroup(Group& g) {
 
 void AnimationController::EndGroup(Group& g) {
     for (AnimationController* c : g.members) {
+        if (!c) continue;
         c->m_playhead = g.now;
         c->m_running = false;
         c->m_group = nullptr;
     }
     g.members.clear();
+    g.left = 0;
     g.targets.clear();
     Live().Retire(g);
 }
@@ -710,7 +730,7 @@ void AnimationController::Start(int state) {
     m_playhead = Playhead{0, 0, true, false};
     m_running = true;
     uint64_t generation = ++m_generation;
-    m_warnedEvents.clear();
+    m_warnedEvents.reset();
     Bind();
     if (IsActiveAndEnabled()) {
         Ref<AnimationController> self(this);
@@ -813,9 +833,10 @@ bool AnimationController::FireEvent(const AnimationEvent& event) {
         if (info && info->FindMethod(event.method)) targets.emplace_back(c.get());
     }
     if (targets.empty()) {
-        if (std::find(m_warnedEvents.begin(), m_warnedEvents.end(), event.method) ==
-            m_warnedEvents.end()) {
-            m_warnedEvents.push_back(event.method);
+        if (!m_warnedEvents) m_warnedEvents = std::make_unique<std::vector<std::string>>();
+        if (std::find(m_warnedEvents->begin(), m_warnedEvents->end(), event.method) ==
+            m_warnedEvents->end()) {
+            m_warnedEvents->push_back(event.method);
             Log::Error("animation event '" + event.method + "' of state '" + CurrentState() +
                        "' on '" + Owner().Name() + "': no component has that method");
         }

@@ -191,13 +191,13 @@ private:
     SharedAnimationStates m_states;
     std::string m_defaultState;
     bool m_unscaledTime = false;
+    bool m_running = false;
+    bool m_registered = false;
 
     int m_current = -1;
     double m_length = 0;  // the current state's Length()
     double m_start = 0;
-    Playhead m_playhead;  // while in a group, the group's is the one that counts
-    bool m_running = false;
-    bool m_registered = false;
+    Playhead m_playhead;    // while in a group, the group's is the one that counts
     size_t m_liveSlot = 0;  // in the list of live controllers
     // Where it left that list during a pass of AdvanceAll, and which pass.
     size_t m_leftSlot = 0;
@@ -207,7 +207,8 @@ private:
     size_t m_groupSlot = 0;
     uint64_t m_advancedPass = 0;  // the last pass that gave it its turn
     std::vector<Binding> m_bindings;
-    std::vector<std::string> m_warnedEvents;
+    // Events found without a method since the state started; made at the first (few are).
+    std::unique_ptr<std::vector<std::string>> m_warnedEvents;
 };
 
 template <>

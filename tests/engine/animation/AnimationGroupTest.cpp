@@ -136,6 +136,27 @@ TEST_F(GroupFixture, InstancesShareTheirStatesAndTurnInStep) {
     EXPECT_TRUE(C("A").IsPlaying());
 }
 
+// Leaving empties a member's place, and the group closes up once half its places are empty:
+// the members moved down keep turning, and can still leave from their new places.
+TEST_F(GroupFixture, MembersLeftBehindByMostOfTheirGroupTurnOnAndLeaveCleanly) {
+    Load("Turn", {"A", "B", "C", "D", "E"});
+    scene.Step(5);  // 0.25 s
+    for (const char* n : {"A", "B", "D"}) World::Get().Destroy(scene.Object(n));
+    scene.Step(5);  // the group closes up: C and E move down
+    EXPECT_EQ(scene.Find("A"), nullptr);
+    EXPECT_NEAR(Angle("C"), 180.0f, 1e-2f);
+    EXPECT_NEAR(Angle("E"), 180.0f, 1e-2f);
+    C("C").Stop();
+    scene.Step(5);
+    EXPECT_NEAR(Angle("C"), 180.0f, 1e-2f);  // held where it stopped
+    EXPECT_NEAR(Angle("E"), 270.0f, 1e-2f);
+    C("E").Stop();
+    C("C").Play("Turn");
+    scene.Step(5);
+    EXPECT_NEAR(Angle("E"), 270.0f, 1e-2f);
+    EXPECT_NEAR(Angle("C"), 90.0f, 1e-2f);
+}
+
 TEST_F(GroupFixture, EventsFireOncePerMemberAndAFinishedGroupHoldsItsLastPose) {
     Load("Beat", {"A", "B", "C"});
     scene.Step(1);  // events at 0 fire at the first advance, for each member
