@@ -1,12 +1,16 @@
 // Load, clear and one step of a scene of 100, 1,000 and 10,000 objects, each with a box
 // collider, a sprite and a looping animation (the costly registries), so that growth faster
 // than the object count shows as a rising time per object (items_per_second falling).
+// BM_ClearInTurn times clears of both sizes in alternation, for their ratio on a shared machine.
 // The timed calls are functions of their own (Timed...), which bench/scale_cache counts in.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "engine/Engine.h"
 #include "engine/core/Log.h"
@@ -64,9 +68,10 @@ struct Content {
         engine::Engine::Get().SetBackend(nullptr);
         std::filesystem::remove_all(dir);
     }
-    void Load(benchmark::State& state) {
+    void Load(benchmark::State& state) { Load(state, state.range(0)); }
+    void Load(benchmark::State& state, int64_t objects) {
         std::string name = "S";
-        name += std::to_string(state.range(0));
+        name += std::to_string(objects);
         if (auto r = engine::Scenes::LoadNow(name); !r) state.SkipWithError(r.ErrorText().c_str());
     }
     static void Clear() {
@@ -109,6 +114,35 @@ void BM_Clear(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_Clear)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// Clears of 1,000 and 10,000 objects taken in turn, each after its load and first frame, so
+// that a slow spell of a shared machine falls on both sizes alike: the counters are the median
+// time of each size's clear and their ratio (linear growth reads about 10).
+void BM_ClearInTurn(benchmark::State& state) {
+    Content content;
+    std::vector<double> small, large;  // ms
+    for (auto _ : state) {
+        for (int64_t objects : {1000, 10000}) {
+            content.Load(state, objects);
+            engine::Engine::Get().Step(1.0 / 60);
+            auto start = std::chrono::steady_clock::now();
+            TimedClear();
+            std::chrono::duration<double, std::milli> took =
+                std::chrono::steady_clock::now() - start;
+            (objects == 1000 ? small : large).push_back(took.count());
+        }
+    }
+    auto median = [](std::vector<double>& v) {
+        std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
+        return v[v.size() / 2];
+    };
+    if (small.empty()) return;
+    double a = median(small), b = median(large);
+    state.counters["clear_1k_ms"] = a;
+    state.counters["clear_10k_ms"] = b;
+    state.counters["ratio"] = b / a;
+}
+BENCHMARK(BM_ClearInTurn)->Unit(benchmark::kMillisecond)->Iterations(150);
 
 void BM_Step(benchmark::State& state) {
     Content content;
