@@ -1,6 +1,5 @@
 #include "engine/core/SceneObject.h"
 
-#include <mutex>
 #include <unordered_set>
 
 #include "engine/core/Log.h"
@@ -10,16 +9,15 @@ namespace engine {
 
 namespace {
 // Tags come from a designer's short list, so every object with a tag points at one shared
-// copy of it. Never freed: an object may still read its tag while the program ends.
+// copy of it. Never freed: an object may still read its tag while the program ends. Objects
+// are made and changed on the main thread only.
 const std::string* Untagged() {
     static const std::string* untagged = new std::string("Untagged");
     return untagged;
 }
 const std::string* SharedTag(std::string tag) {
     if (tag == *Untagged()) return Untagged();
-    static std::mutex* lock = new std::mutex();
     static auto* tags = new std::unordered_set<std::string>();
-    std::lock_guard<std::mutex> hold(*lock);
     return &*tags->insert(std::move(tag)).first;
 }
 }  // namespace

@@ -425,7 +425,7 @@ SceneObject* World::FindByName(std::string_view name, bool includeInactive) cons
 
 SceneObject* World::FindWithTag(std::string_view tag) const {
     for (auto& o : m_objects)
-        if (o && !o->IsDestroying() && o->m_built && o->m_activeInHierarchy && *o->m_tag == tag)
+        if (o && !o->IsDestroying() && o->m_built && o->m_activeInHierarchy && o->CompareTag(tag))
             return o.get();
     return nullptr;
 }

@@ -424,6 +424,11 @@ struct AnimationController::Group {
         targets.resize(out * tracks);
         left = 0;
     }
+    void DropMembers() {
+        members.clear();
+        left = 0;
+        targets.clear();
+    }
 };
 
 struct AnimationController::Registry {
@@ -473,9 +478,7 @@ struct AnimationController::Registry {
             g.states.reset();
             g.state = nullptr;
             g.retired = false;
-            g.members.clear();
-            g.left = 0;
-            g.targets.clear();
+            g.DropMembers();
             spare.push_back(std::move(groups[i]));
         }
         groups.resize(out);
@@ -609,9 +612,7 @@ void AnimationController::EndGroup(Group& g) {
         c->m_running = false;
         c->m_group = nullptr;
     }
-    g.members.clear();
-    g.left = 0;
-    g.targets.clear();
+    g.DropMembers();
     Live().Retire(g);
 }
 
