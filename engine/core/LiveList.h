@@ -1,8 +1,10 @@
 // LiveList: the members of a registry in the order they joined. Leaving is constant time: the
 // member's place is emptied and the list closes up at the next Compact(), so destroying a scene
-// of n objects costs n steps, not n squared. Each member keeps its place in a `size_t` of its
-// own, which the list keeps up to date. A registry of every live T in a runtime is that
-// runtime's slot `Runtime::Get<LiveList<T>>()`.
+// of n objects costs n steps, not n squared. A join closes it up too once half its places are
+// empty, so a list nobody reads (sprites in a headless run, colliders nothing queries) stays
+// within twice its members over any number of scene changes. Each member keeps its place in a
+// `size_t` of its own, which the list keeps up to date. A registry of every live T in a runtime is
+// that runtime's slot `Runtime::Get<LiveList<T>>()`.
 #pragma once
 #include <cstddef>
 #include <vector>
@@ -15,6 +17,7 @@ public:
     static constexpr size_t kNone = static_cast<size_t>(-1);
 
     void Add(T* item, size_t& slot) {
+        if (!m_holdPlaces && m_holes * 2 > m_items.size()) Compact();
         slot = m_items.size();
         m_items.push_back(item);
         m_slots.push_back(&slot);
@@ -50,11 +53,15 @@ public:
     // With emptied places as nulls; places below Size() keep their members until Compact().
     const std::vector<T*>& Places() const { return m_items; }
     size_t Count() const { return m_items.size() - m_holes; }
+    // While held, joins do not close the list up: a walk that finds members by the places they
+    // had when it began (a pass over a copy of the list) holds them.
+    void HoldPlaces(bool hold) { m_holdPlaces = hold; }
 
 private:
     std::vector<T*> m_items;
     std::vector<size_t*> m_slots;
     size_t m_holes = 0;
+    bool m_holdPlaces = false;
 };
 
 }  // namespace engine

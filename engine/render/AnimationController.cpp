@@ -905,6 +905,7 @@ void AnimationController::AdvanceAll() {
     // controllers of its start, as a copy: a call may add, remove or destroy controllers. The
     // copy's storage is kept from frame to frame.
     live.pass.assign(now.begin(), now.end());
+    live.list.HoldPlaces(true);  // the pass finds a controller at its place in the list
     for (size_t i = 0; i < live.pass.size(); ++i) {
         AnimationController* c = live.pass[i];
         if (!c || !c->m_group) continue;
@@ -913,6 +914,7 @@ void AnimationController::AdvanceAll() {
         else
             c->Split();  // skipped: it must not move on with the others
     }
+    live.list.HoldPlaces(false);
     live.inPass = false;
 }
 

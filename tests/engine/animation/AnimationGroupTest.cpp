@@ -221,6 +221,32 @@ TEST_F(GroupFixture, CallsDuringThePassThatPlayStopOrDestroyMembers) {
     EXPECT_EQ(HitsOf("A").size(), 2u);
 }
 
+TEST_F(GroupFixture, AControllerMadeDuringThePassLeavesTheOthersWhereThePassFindsThem) {
+    // A's call empties three of the five places, then makes a controller: the list must not
+    // close up under the pass, or E, destroyed after that, would stay in the pass's copy.
+    Load("Beat", {"A", "B", "C", "D", "E"});
+    for (const char* n : {"B", "C", "D"}) KeepAcrossSceneLoads(scene.Object(n));
+    bool done = false;
+    Beat::OnHit() = [&](SceneObject& o) {
+        if (done || o.Name() != "A" || Time::Now() < 0.2) return;
+        done = true;
+        World::Get().DestroyScene(World::kKeepAliveScene);  // B, C and D, at once
+        auto& late = World::Get().CreateObject("Late").AddComponent<AnimationController>();
+        late.AddState(AnimationState{"Idle", 1, true, {}, {}});
+        late.Play("Idle");
+        KeepAcrossSceneLoads(scene.Object("E"));
+        World::Get().DestroyScene(World::kKeepAliveScene);  // E, before its turn
+    };
+    scene.Step(5);
+    ASSERT_TRUE(done);
+    EXPECT_EQ(scene.Find("E"), nullptr);
+    EXPECT_EQ(HitsOf("E"), std::vector<std::string>{"0.05"});
+    EXPECT_EQ(HitsOf("A"), (std::vector<std::string>{"0.05", "0.25"}));
+    scene.Step(5);
+    EXPECT_EQ(HitsOf("A"), (std::vector<std::string>{"0.05", "0.25", "0.50"}));
+    EXPECT_TRUE(scene.Get<AnimationController>("Late").IsPlaying());
+}
+
 TEST_F(GroupFixture, EqualStatesWrittenOutInOneSceneAreReadOnce) {
     Load("Turn", {});
     std::string turn = R"("states": [ { "name": "Turn", "length": 1, "loop": true,

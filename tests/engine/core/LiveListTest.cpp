@@ -42,3 +42,31 @@ TEST(LiveList, KeepsJoiningOrderAndEachMembersPlaceThroughRemovals) {
     list.Add(&members[1], members[1].slot);
     EXPECT_EQ(Ids(list), (std::vector<int>{0, 2, 3, 1}));
 }
+
+TEST(LiveList, StaysWithinTwiceItsMembersWhenNothingReadsIt) {
+    // Scene after scene joins and leaves a list that is never compacted by a reader.
+    std::vector<Member> members(10);
+    LiveList<Member> list;
+    for (int round = 0; round < 100; ++round) {
+        for (int i = 0; i < 10; ++i) {
+            members[i].id = round * 10 + i;
+            list.Add(&members[i], members[i].slot);
+        }
+        for (auto& m : members) EXPECT_EQ(list.Places()[m.slot], &m);
+        for (auto& m : members) list.Remove(m.slot);
+    }
+    EXPECT_EQ(list.Count(), 0u);
+    EXPECT_LE(list.Places().size(), 20u);
+
+    // Held, the places stay where they are however many are empty.
+    for (int i = 0; i < 10; ++i) list.Add(&members[i], members[i].slot);
+    list.HoldPlaces(true);
+    size_t last = members[9].slot, end = list.Places().size();
+    for (int i = 0; i < 9; ++i) list.Remove(members[i].slot);
+    Member late{99, 0};
+    list.Add(&late, late.slot);
+    EXPECT_EQ(members[9].slot, last);
+    EXPECT_EQ(late.slot, end);
+    list.HoldPlaces(false);
+    EXPECT_EQ(Ids(list), (std::vector<int>{members[9].id, 99}));
+}
