@@ -2,6 +2,7 @@
 #include "engine/Engine.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/Mixer.h"
+#include "engine/core/ObjectMemory.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
@@ -11,6 +12,7 @@
 #include "engine/physics/CircleCollider2D.h"
 #include "engine/physics/PolygonCollider2D.h"
 #include "engine/physics/SphereCollider.h"
+#include "engine/platform/PageMemory.h"
 #include "engine/reflect/TypeRegistry.h"
 #include "engine/render/AnimationController.h"
 #include "engine/render/BoxMesh.h"
@@ -84,6 +86,8 @@ void InstallEngineSystems() {
     bool& installed = Runtime::Get<Installed>().done;
     if (installed) return;
     installed = true;
+    // Big scenes' objects go on large pages.
+    ObjectMemory::SetRunSource({&PageMemory::Reserve, &PageMemory::Release});
     RegisterEngineTypes(TypeRegistry::Get());
     [[maybe_unused]] Engine& engine = Engine::Get();
     // -- input and pointer routing hooks --

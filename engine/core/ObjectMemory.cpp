@@ -17,6 +17,18 @@ constexpr size_t kClasses = kLargest / kGrain;
 // Slabs are aligned to their size, so a block finds its pool at the start of its slab and
 // needs no pointer of its own.
 constexpr size_t kSlabBytes = 256 * 1024;
+// A pool's first slabs come from the heap one at a time, which is all a stage needs. Past
+// them, slabs come eight at a time from the run source (large pages): a scene of thousands of
+// objects then spans a few address-cache entries instead of thousands, which its load, frames
+// and teardown would otherwise wait on.
+constexpr size_t kHeapSlabs = 4;
+constexpr size_t kRunBytes = ObjectMemory::kRunBytes;
+static_assert(kRunBytes % kSlabBytes == 0);
+
+ObjectMemory::RunSource& Source() {
+    static ObjectMemory::RunSource source;
+    return source;
+}
 constexpr uint32_t kFromHeap = ~uint32_t{0};
 
 class Pool;
@@ -88,10 +100,25 @@ public:
 private:
     ~Pool() {
         for (void* slab : m_slabs) ::operator delete (slab, std::align_val_t{kSlabBytes});
+        for (const Run& run : m_runs) run.release(run.start, kRunBytes);
     }
     void NewSlab() {
-        void* slab = ::operator new (kSlabBytes, std::align_val_t{kSlabBytes});
-        m_slabs.push_back(slab);
+        void* slab = nullptr;
+        if (m_runNext < m_runEnd) {
+            slab = m_runNext;
+        } else if (m_slabs.size() >= kHeapSlabs && Source().reserve && Source().release) {
+            if (void* run = Source().reserve(kRunBytes)) {
+                m_runs.push_back({run, Source().release});
+                slab = run;
+                m_runEnd = static_cast<unsigned char*>(run) + kRunBytes;
+            }
+        }
+        if (slab) {
+            m_runNext = static_cast<unsigned char*>(slab) + kSlabBytes;
+        } else {
+            slab = ::operator new (kSlabBytes, std::align_val_t{kSlabBytes});
+            m_slabs.push_back(slab);
+        }
         new (slab) SlabHead{this};
         m_next = static_cast<unsigned char*>(slab) + sizeof(SlabHead);
         m_left = kSlabBytes - sizeof(SlabHead);
@@ -100,7 +127,14 @@ private:
     // Per class, oldest first: taken from the front, freed onto the back.
     FreeBlock* m_free[kClasses] = {};
     FreeBlock* m_last[kClasses] = {};
-    std::vector<void*> m_slabs;
+    std::vector<void*> m_slabs;  // from the heap
+    struct Run {
+        void* start;
+        void (*release)(void*, size_t);
+    };
+    std::vector<Run> m_runs;             // from the run source, kRunBytes each
+    unsigned char* m_runNext = nullptr;  // the next slab of the newest run, up to its end
+    unsigned char* m_runEnd = nullptr;
     unsigned char* m_next = nullptr;
     size_t m_left = 0;
     size_t m_inUse = 0;
@@ -146,6 +180,10 @@ void ObjectMemory::Release(void* block) noexcept {
         ::operator delete(h);
     else
         Pool::Of(h)->Release(h);
+}
+
+void ObjectMemory::SetRunSource(RunSource source) {
+    Source() = source;
 }
 
 bool ObjectMemory::IsPooled() {

@@ -26,6 +26,16 @@ public:
     static size_t BlocksInUse();
     // False in sanitizer builds, where every block comes from the heap.
     static bool IsPooled();
+
+    // Where a pool's slabs come from once it has outgrown its first few: runs of kRunBytes,
+    // aligned to their size. The platform's, backed by large pages, is set at start-up
+    // (InstallEngineSystems); without one, or when it has none to give, slabs come from the heap.
+    static constexpr size_t kRunBytes = 2 * 1024 * 1024;
+    struct RunSource {
+        void* (*reserve)(size_t bytes) = nullptr;  // null when there is none
+        void (*release)(void* run, size_t bytes) = nullptr;
+    };
+    static void SetRunSource(RunSource source);
 };
 
 // For what lives and dies with objects, such as their life tokens.

@@ -2,11 +2,14 @@
 // back when it is cleared, and one still held when the runtime ends stays usable.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
+#include <vector>
 
 #include "engine/core/ObjectMemory.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/World.h"
+#include "engine/platform/PageMemory.h"
 #include "support/Probe.h"
 #include "support/SceneFixture.h"
 
@@ -45,6 +48,43 @@ TEST(ObjectMemory, FreedBlocksAreReusedInTheOrderTheyWereFreed) {
     for (void* block : made) ObjectMemory::Release(block);
     ObjectMemory::Release(other);
     EXPECT_EQ(ObjectMemory::BlocksInUse(), 0u);
+}
+
+// A big scene outgrows the heap slabs into runs from the platform's large pages: every block
+// there is whole, finds its way back when released, and is given out again; the runs go back
+// with the runtime.
+namespace {
+int g_runsOut = 0;
+}  // namespace
+
+TEST(ObjectMemory, BlocksBeyondTheFirstSlabsComeFromLargeRunsAndGoBack) {
+    if (!ObjectMemory::IsPooled()) GTEST_SKIP() << "sanitizer build: objects come from the heap";
+    ObjectMemory::SetRunSource({[](size_t bytes) {
+                                    ++g_runsOut;
+                                    return PageMemory::Reserve(bytes);
+                                },
+                                [](void* run, size_t bytes) {
+                                    --g_runsOut;
+                                    PageMemory::Release(run, bytes);
+                                }});
+    auto runtime = std::make_unique<Runtime>();
+    constexpr size_t kSize = 480;
+    std::vector<unsigned char*> made(12000);  // about 6 MB: past four 256 KB slabs and a run
+    for (size_t i = 0; i < made.size(); ++i) {
+        made[i] = static_cast<unsigned char*>(ObjectMemory::Allocate(kSize));
+        std::memset(made[i], static_cast<int>(i % 251), kSize);
+    }
+    EXPECT_EQ(ObjectMemory::BlocksInUse(), made.size());
+    for (size_t i = 0; i < made.size(); i += 997)
+        for (size_t b = 0; b < kSize; b += 97) ASSERT_EQ(made[i][b], i % 251) << i;
+    for (auto* block : made) ObjectMemory::Release(block);
+    EXPECT_EQ(ObjectMemory::BlocksInUse(), 0u);
+    for (auto* block : made) ASSERT_EQ(ObjectMemory::Allocate(kSize), block);
+    EXPECT_EQ(g_runsOut, 3);  // 6 MB past the first 1 MB
+    for (auto* block : made) ObjectMemory::Release(block);
+    runtime.reset();
+    EXPECT_EQ(g_runsOut, 0);
+    ObjectMemory::SetRunSource({&PageMemory::Reserve, &PageMemory::Release});
 }
 
 // A token lives in the front of its object's block: a Ref that outlives the object keeps the
