@@ -1,7 +1,8 @@
 // Load, clear and one step of a scene of 100, 1,000 and 10,000 objects, each with a box
 // collider, a sprite and a looping animation (the costly registries), so that growth faster
 // than the object count shows as a rising time per object (items_per_second falling).
-// BM_ClearInTurn times clears of both sizes in alternation, for their ratio on a shared machine.
+// BM_ScaleInTurn times loads, steps and clears of both sizes in alternation, for their ratios on
+// a shared machine.
 // The timed calls are functions of their own (Timed...), which bench/scale_cache counts in.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -115,34 +116,50 @@ void BM_Clear(benchmark::State& state) {
 }
 BENCHMARK(BM_Clear)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
-// Clears of 1,000 and 10,000 objects taken in turn, each after its load and first frame, so
-// that a slow spell of a shared machine falls on both sizes alike: the counters are the median
-// time of each size's clear and their ratio (linear growth reads about 10).
-void BM_ClearInTurn(benchmark::State& state) {
+// Scenes of 1,000 and 10,000 objects taken in turn: each loaded, run for its first frame and
+// kSteps more, and cleared, so that a slow spell of a shared machine falls on both sizes alike.
+// The counters are the median time of each size's load, step and clear, and the ratio of the
+// two sizes for each (linear growth reads about 10; "ratio" is the clear's).
+void BM_ScaleInTurn(benchmark::State& state) {
+    constexpr int kSteps = 20;
+    using Clock = std::chrono::steady_clock;
+    auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
     Content content;
-    std::vector<double> small, large;  // ms
+    struct Times {
+        std::vector<double> load, step, clear;  // ms; a step's is one frame's
+    } small, large;
     for (auto _ : state) {
         for (int64_t objects : {1000, 10000}) {
+            Times& t = objects == 1000 ? small : large;
+            auto start = Clock::now();
             content.Load(state, objects);
-            engine::Engine::Get().Step(1.0 / 60);
-            auto start = std::chrono::steady_clock::now();
+            t.load.push_back(ms(Clock::now() - start));
+            engine::Engine::Get().Step(1.0 / 60);  // first frames: every registry in use
+            start = Clock::now();
+            for (int i = 0; i < kSteps; ++i) TimedStep();
+            t.step.push_back(ms(Clock::now() - start) / kSteps);
+            start = Clock::now();
             TimedClear();
-            std::chrono::duration<double, std::milli> took =
-                std::chrono::steady_clock::now() - start;
-            (objects == 1000 ? small : large).push_back(took.count());
+            t.clear.push_back(ms(Clock::now() - start));
         }
     }
     auto median = [](std::vector<double>& v) {
         std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
         return v[v.size() / 2];
     };
-    if (small.empty()) return;
-    double a = median(small), b = median(large);
-    state.counters["clear_1k_ms"] = a;
-    state.counters["clear_10k_ms"] = b;
-    state.counters["ratio"] = b / a;
+    if (small.clear.empty()) return;
+    auto report = [&](const char* name, std::vector<double>& a, std::vector<double>& b,
+                      double scale, const char* unit, const char* ratio) {
+        double x = median(a), y = median(b);
+        state.counters[std::string(name) + "_1k_" + unit] = x * scale;
+        state.counters[std::string(name) + "_10k_" + unit] = y * scale;
+        state.counters[ratio] = y / x;
+    };
+    report("load", small.load, large.load, 1, "ms", "load_ratio");
+    report("step", small.step, large.step, 1000, "us", "step_ratio");
+    report("clear", small.clear, large.clear, 1, "ms", "ratio");
 }
-BENCHMARK(BM_ClearInTurn)->Unit(benchmark::kMillisecond)->Iterations(150);
+BENCHMARK(BM_ScaleInTurn)->Unit(benchmark::kMillisecond)->Iterations(150);
 
 void BM_Step(benchmark::State& state) {
     Content content;
