@@ -24,12 +24,12 @@ constexpr size_t kSlabBytes = 256 * 1024;
 constexpr size_t kHeapSlabs = 4;
 constexpr size_t kRunBytes = ObjectMemory::kRunBytes;
 static_assert(kRunBytes % kSlabBytes == 0);
+constexpr uint32_t kFromHeap = ~uint32_t{0};
 
 ObjectMemory::RunSource& Source() {
     static ObjectMemory::RunSource source;
     return source;
 }
-constexpr uint32_t kFromHeap = ~uint32_t{0};
 
 class Pool;
 

@@ -3,13 +3,13 @@
 #include <cstdint>
 #include <new>
 
-#if defined(__linux__)
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
 #include <sys/mman.h>
 #endif
 
 namespace engine {
 
-#if defined(__linux__)
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
 
 void* PageMemory::Reserve(size_t bytes) noexcept {
     // Twice the size, then the unaligned ends handed back.
