@@ -4,7 +4,9 @@
 // through the heap, whose merging of free neighbours touched every nearby object at scene teardown.
 // Freed blocks are reused in the order they were freed: a scene torn down in creation order leaves
 // its blocks for the next in the same order, so scene after scene is laid out front to back and
-// read in one direction, which memory prefetching follows best.
+// read in one direction, which memory prefetching follows best. Past the first megabyte, slabs
+// come from large pages when the platform gives them (SetRunSource), so a big scene is not
+// slowed by address lookups.
 // The memory belongs to the runtime and goes with it, or with the last block still out when it
 // ends. Used from the main thread, like the world and references; with no runtime, for sizes beyond
 // the largest block and in sanitizer builds (which should see every object) blocks come from the
