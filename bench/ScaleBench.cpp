@@ -123,7 +123,9 @@ BENCHMARK(BM_Clear)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMilliseco
 void BM_ScaleInTurn(benchmark::State& state) {
     constexpr int kSteps = 20;
     using Clock = std::chrono::steady_clock;
-    auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
+    auto ms = [](Clock::duration d) {
+        return std::chrono::duration<double, std::milli>(d).count();
+    };
     Content content;
     struct Times {
         std::vector<double> load, step, clear;  // ms; a step's is one frame's

@@ -103,18 +103,11 @@ private:
         for (const Run& run : m_runs) run.release(run.start, kRunBytes);
     }
     void NewSlab() {
-        void* slab = nullptr;
+        if (m_runNext == m_runEnd && m_slabs.size() >= kHeapSlabs) TakeRun();
+        void* slab;
         if (m_runNext < m_runEnd) {
             slab = m_runNext;
-        } else if (m_slabs.size() >= kHeapSlabs && Source().reserve && Source().release) {
-            if (void* run = Source().reserve(kRunBytes)) {
-                m_runs.push_back({run, Source().release});
-                slab = run;
-                m_runEnd = static_cast<unsigned char*>(run) + kRunBytes;
-            }
-        }
-        if (slab) {
-            m_runNext = static_cast<unsigned char*>(slab) + kSlabBytes;
+            m_runNext += kSlabBytes;
         } else {
             slab = ::operator new (kSlabBytes, std::align_val_t{kSlabBytes});
             m_slabs.push_back(slab);
@@ -122,6 +115,16 @@ private:
         new (slab) SlabHead{this};
         m_next = static_cast<unsigned char*>(slab) + sizeof(SlabHead);
         m_left = kSlabBytes - sizeof(SlabHead);
+    }
+    // The next kRunBytes / kSlabBytes slabs, when the run source has them to give.
+    void TakeRun() {
+        const ObjectMemory::RunSource& source = Source();
+        if (!source.reserve || !source.release) return;
+        void* run = source.reserve(kRunBytes);
+        if (!run) return;
+        m_runs.push_back({run, source.release});
+        m_runNext = static_cast<unsigned char*>(run);
+        m_runEnd = m_runNext + kRunBytes;
     }
 
     // Per class, oldest first: taken from the front, freed onto the back.
