@@ -58,9 +58,13 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     if (m_parent) {
         auto& siblings = m_parent->m_children;
         siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+        m_parent->ChildrenChanged();
     }
     m_parent = parent;
-    if (parent) parent->m_children.push_back(this);
+    if (parent) {
+        parent->m_children.push_back(this);
+        parent->ChildrenChanged();
+    }
     if (worldPositionStays) {
         m_localPosition = parent ? parent->InverseTransformPoint(worldPos) : worldPos;
         m_localRotation = parent ? parent->Rotation().Inverse() * worldRot : worldRot;

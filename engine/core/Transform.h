@@ -76,20 +76,24 @@ private:
     void MarkDirty() {
         m_dirty = true;
         m_version = ++s_versionCounter;
-        if (!m_children.empty()) MarkChildrenDirty();
+        if (m_hasChildren) MarkChildrenDirty();
     }
     void MarkChildrenDirty();
+    void ChildrenChanged() { m_hasChildren = !m_children.empty(); }
 
     // The process's, not a runtime's: stamps only ever need to differ from each other.
     static inline uint64_t s_versionCounter = 1;
 
-    // What a pose write touches comes first, side by side (the flag, the stamp, the pose and
-    // the children it looks at), so that writing thousands of poses a frame reads one or two
-    // cache lines of each transform rather than three or four; the cached matrix comes last.
+    // What a pose write touches comes first, side by side: the flags, the stamp and the
+    // rotation, the one pose turned most. A flag tells whether there are children, so the
+    // write need not read the child list. With the life token in front, writing a rotation
+    // touches two cache lines of a transform wherever it lies, where it touched two or three;
+    // at thousands of poses a frame that is most of the frame. The cached matrix comes last.
     mutable bool m_dirty = true;
+    bool m_hasChildren = false;  // m_children is not empty
     uint64_t m_version = 1;
-    std::vector<Transform*> m_children;
     Quaternion m_localRotation{};
+    std::vector<Transform*> m_children;
     Vector3 m_localPosition{};
     Vector3 m_localScale{1, 1, 1};
     Transform* m_parent = nullptr;

@@ -332,6 +332,7 @@ void World::Detach(SceneObject& object) {
     BeforeHierarchyEdit();
     auto& siblings = t.m_parent->m_children;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), &t), siblings.end());
+    t.m_parent->ChildrenChanged();
     t.m_parent = nullptr;
 }
 
