@@ -39,6 +39,14 @@ Vector3 Transform::LossyScale() const {
     return s;
 }
 
+void Transform::Unparent() {
+    if (!m_parent) return;
+    auto& siblings = m_parent->m_children;
+    siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+    m_parent->m_hasChildren = !siblings.empty();
+    m_parent = nullptr;
+}
+
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     if (parent == m_parent || parent == this || (parent && parent->IsChildOf(this))) return;
     // Either move would leave a child behind when the dying object is freed.
@@ -55,15 +63,11 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     Vector3 worldPos = Position();
     Quaternion worldRot = Rotation();
     Vector3 worldScale = LossyScale();
-    if (m_parent) {
-        auto& siblings = m_parent->m_children;
-        siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
-        m_parent->ChildrenChanged();
-    }
+    Unparent();
     m_parent = parent;
     if (parent) {
         parent->m_children.push_back(this);
-        parent->ChildrenChanged();
+        parent->m_hasChildren = true;
     }
     if (worldPositionStays) {
         m_localPosition = parent ? parent->InverseTransformPoint(worldPos) : worldPos;

@@ -79,7 +79,8 @@ private:
         if (m_hasChildren) MarkChildrenDirty();
     }
     void MarkChildrenDirty();
-    void ChildrenChanged() { m_hasChildren = !m_children.empty(); }
+    // Leaves the parent's child list, if it has a parent: a root from here on.
+    void Unparent();
 
     // The process's, not a runtime's: stamps only ever need to differ from each other.
     static inline uint64_t s_versionCounter = 1;

@@ -330,10 +330,7 @@ void World::Detach(SceneObject& object) {
     engine::Transform& t = object.Transform();
     if (!t.m_parent) return;
     BeforeHierarchyEdit();
-    auto& siblings = t.m_parent->m_children;
-    siblings.erase(std::remove(siblings.begin(), siblings.end(), &t), siblings.end());
-    t.m_parent->ChildrenChanged();
-    t.m_parent = nullptr;
+    t.Unparent();
 }
 
 void World::Free(SceneObject& object) {
